@@ -1,0 +1,42 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/Asset.h"
+#include "engine/fx/Texture2D.h"
+#include "engine/math/Color.h"
+
+namespace engine {
+
+// Shader name, colour, texture and named float properties. Loaded from JSON resources; a renderer's
+// `material` is a per-renderer instance, its `sharedMaterial` the loaded asset itself.
+class Material final : public Asset {
+ public:
+  std::string shader = "Standard";
+  Color color = Color::white();
+  std::shared_ptr<Texture2D> mainTexture;
+  std::map<std::string, float> floats;
+  std::map<std::string, Color> colors;
+
+  void SetFloat(const std::string& name, float value) { floats[name] = value; }
+  float GetFloat(const std::string& name) const {
+    auto it = floats.find(name);
+    return it == floats.end() ? 0.0f : it->second;
+  }
+  bool HasProperty(const std::string& name) const { return floats.count(name) || colors.count(name); }
+  void SetColor(const std::string& name, Color c) {
+    if (name == "_Color") color = c;
+    else colors[name] = c;
+  }
+  Color GetColor(const std::string& name) const {
+    if (name == "_Color") return color;
+    auto it = colors.find(name);
+    return it == colors.end() ? Color::white() : it->second;
+  }
+
+  // A copy with no resource path, named "<name> (Instance)".
+  std::shared_ptr<Material> Clone() const;
+};
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/EnumNames.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+
+// Screen positions are in pixels with the origin at the bottom-left corner, y up.
+struct Screen {
+  static inline int width = 1080;
+  static inline int height = 1920;
+};
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  Vector2 position;
+  Vector2 deltaPosition;
+  TouchPhase phase = TouchPhase::Began;
+};
+
+enum class KeyCode {
+  None, A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+  Space, Return, Escape, Backspace, Tab, LeftShift, RightShift, LeftControl, RightControl,
+  LeftArrow, RightArrow, UpArrow, DownArrow, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Count
+};
+
+// The frame's touches, mouse and keys. Backends (window events, the runner's script) queue raw
+// events at any time; at the frame's input step they become this frame's state. A press and a
+// release that arrive in the same frame are spread over two frames, so no edge is lost.
+class Input {
+ public:
+  static int touchCount() { return static_cast<int>(touches().size()); }
+  static Touch GetTouch(int index);
+  static const std::vector<Touch>& touches();
+
+  static bool GetMouseButton(int button);
+  static bool GetMouseButtonDown(int button);
+  static bool GetMouseButtonUp(int button);
+  static Vector3 mousePosition();
+
+  static bool GetKey(KeyCode key);
+  static bool GetKeyDown(KeyCode key);
+  static bool GetKeyUp(KeyCode key);
+  static bool anyKeyDown();
+
+  // --- backends ---
+  static void QueueTouch(int fingerId, TouchPhase phase, Vector2 position);
+  static void QueueMouseMove(Vector2 position);
+  static void QueueMouseButton(int button, bool down);
+  static void QueueKey(KeyCode key, bool down);
+
+  // Applies the queued events as this frame's state; called at the frame's input step.
+  static void BeginFrame();
+  // Installs BeginFrame at the frame's input step (once).
+  static void InstallFrameHook();
+  static void Reset();
+};
+
+}  // namespace engine
+
+TETHERED_ENUM_NAMES(engine::TouchPhase, {"Began", engine::TouchPhase::Began}, {"Moved", engine::TouchPhase::Moved},
+                    {"Stationary", engine::TouchPhase::Stationary}, {"Ended", engine::TouchPhase::Ended},
+                    {"Canceled", engine::TouchPhase::Canceled})
