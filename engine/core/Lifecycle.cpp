@@ -83,7 +83,11 @@ void Lifecycle::Unregister(Component* c) {
 }
 
 void Lifecycle::RunFixedUpdate() {
-  Dispatch([](Component* c) { c->FixedUpdate(); });
+  // Start comes before a component's first FixedUpdate as well as before its first Update.
+  Dispatch([](Component* c) {
+    if (!c->hasStarted()) c->RunStart();
+    if (c->isLive()) c->FixedUpdate();
+  });
 }
 
 void Lifecycle::RunStartAndUpdate() {

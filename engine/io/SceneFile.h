@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/core/Asset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/io/SerializeContext.h"

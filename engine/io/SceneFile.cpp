@@ -1,0 +1,405 @@
+#include "engine/io/SceneFile.h"
+
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "engine/core/Application.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/core/SceneManager.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
+#include "engine/io/Resources.h"
+
+namespace engine {
+namespace {
+
+struct PendingFields {
+  Component* component;
+  const Json* fields;
+  std::string jsonPath;
+};
+
+// Reads one file's objects in two passes: structure first (objects, components, ids), then fields,
+// so references may point forwards in the file.
+class TreeReader {
+ public:
+  TreeReader(ReadContext& ctx, Scene& scene) : ctx_(ctx), scene_(scene) {}
+
+  // On a LoadError the partly built tree is removed again (it never saw a lifecycle call).
+  GameObject* Build(const Json& j, Transform* parent) {
+    std::size_t before = parent ? parent->childCount() : scene_.rootCount();
+    try {
+      GameObject* go = BuildStructure(j, parent);
+      ReadAllFields();
+      return go;
+    } catch (...) {
+      pending_.clear();
+      std::size_t after = parent ? parent->childCount() : scene_.rootCount();
+      if (after > before) {
+        GameObject* partial = parent ? parent->GetChild(static_cast<int>(before))->gameObject()
+                                     : scene_.GetRootGameObjects()[before];
+        Object::DestroyImmediate(partial);
+      }
+      throw;
+    }
+  }
+
+  void BuildRoots(const Json& objects) {
+    detail::Expect(objects.is_array(), objects, "an array of objects", ctx_);
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      auto s = ctx_.Enter(i);
+      BuildStructure(objects[i], nullptr);
+    }
+    ReadAllFields();
+  }
+
+ private:
+  GameObject* NewObject(const std::string& name, Transform* parent) {
+    GameObject* go = scene_.CreateRoot(name);
+    if (parent) go->SetParentObject(parent->gameObject());
+    return go;
+  }
+
+  void ReadTransform(const Json& t, Transform* tr) {
+    auto s = ctx_.Enter("transform");
+    detail::Expect(t.is_object(), t, "an object", ctx_);
+    auto field = [&](const char* name, auto& value) {
+      if (auto it = t.find(name); it != t.end()) {
+        auto f = ctx_.Enter(name);
+        FieldCodec<std::decay_t<decltype(value)>>::Read(*it, value, ctx_);
+        return true;
+      }
+      return false;
+    };
+    Vector3 p = tr->localPosition(), sc = tr->localScale();
+    Quaternion r = tr->localRotation();
+    if (field("position", p)) tr->SetLocalPosition(p);
+    if (field("rotation", r)) tr->SetLocalRotation(r);
+    if (field("scale", sc)) tr->SetLocalScale(sc);
+  }
+
+  void ReadHeader(const Json& j, GameObject* go) {
+    if (auto it = j.find("name"); it != j.end()) {
+      auto s = ctx_.Enter("name");
+      std::string name;
+      FieldCodec<std::string>::Read(*it, name, ctx_);
+      go->SetName(name);
+    }
+    if (auto it = j.find("layer"); it != j.end()) {
+      auto s = ctx_.Enter("layer");
+      int layer = 0;
+      FieldCodec<int>::Read(*it, layer, ctx_);
+      if (layer < 0 || layer > 31) ctx_.Fail("layer must be 0..31, found " + std::to_string(layer));
+      go->layer = layer;
+    }
+    if (auto it = j.find("tag"); it != j.end()) {
+      auto s = ctx_.Enter("tag");
+      std::string tag;
+      FieldCodec<std::string>::Read(*it, tag, ctx_);
+      go->SetTag(tag);
+    }
+    if (auto it = j.find("transform"); it != j.end()) ReadTransform(*it, go->transform());
+    if (auto it = j.find("active"); it != j.end()) {
+      auto s = ctx_.Enter("active");
+      bool active = true;
+      FieldCodec<bool>::Read(*it, active, ctx_);
+      go->SetActive(active);
+    }
+  }
+
+  void RegisterId(const Json& j, GameObject* go) {
+    auto it = j.find("id");
+    if (it == j.end()) return;
+    auto s = ctx_.Enter("id");
+    std::string key;
+    if (it->is_string()) key = it->get<std::string>();
+    else if (it->is_number_integer()) key = std::to_string(it->get<long long>());
+    else ctx_.Fail(std::string("an id must be a string or an integer, found ") + it->type_name());
+    if (!ctx_.objectsById.emplace(key, go).second) ctx_.Fail("duplicate id " + key);
+  }
+
+  GameObject* BuildStructure(const Json& j, Transform* parent) {
+    detail::Expect(j.is_object(), j, "an object entry", ctx_);
+    if (j.contains("template")) return BuildFromTemplate(j, parent);
+
+    GameObject* go = NewObject("GameObject", parent);
+    RegisterId(j, go);
+    ReadHeader(j, go);
+
+    if (auto it = j.find("components"); it != j.end()) {
+      auto s = ctx_.Enter("components");
+      detail::Expect(it->is_array(), *it, "an array of components", ctx_);
+      for (std::size_t i = 0; i < it->size(); ++i) {
+        auto ci = ctx_.Enter(i);
+        AddComponent(go, (*it)[i]);
+      }
+    }
+    if (auto it = j.find("children"); it != j.end()) {
+      auto s = ctx_.Enter("children");
+      detail::Expect(it->is_array(), *it, "an array of objects", ctx_);
+      for (std::size_t i = 0; i < it->size(); ++i) {
+        auto ci = ctx_.Enter(i);
+        BuildStructure((*it)[i], go->transform());
+      }
+    }
+    return go;
+  }
+
+  void AddComponent(GameObject* go, const Json& c) {
+    detail::Expect(c.is_object(), c, "a component object", ctx_);
+    auto typeIt = c.find("type");
+    if (typeIt == c.end() || !typeIt->is_string()) ctx_.Fail("a component needs a \"type\" name");
+    std::string type = typeIt->get<std::string>();
+    if (type == "Transform") ctx_.Fail("the transform is given by the object's \"transform\" entry");
+    const ComponentType* ct = ComponentRegistry::Find(type);
+    if (!ct) {
+      Debug::LogWarning(ctx_.file() + ": " + ctx_.path() + ": unknown component type '" + type +
+                        "'; kept as a placeholder");
+      auto missing = std::make_unique<MissingComponent>();
+      missing->typeName = type;
+      missing->data = c;
+      go->AddComponentInstance(std::move(missing));
+      return;
+    }
+    Component* comp = go->AddComponentInstance(ct->create());
+    pending_.push_back({comp, &c, ctx_.path()});
+  }
+
+  // A template entry: the template's own tree (with its own ids), then the entry's overrides.
+  GameObject* BuildFromTemplate(const Json& j, Transform* parent) {
+    GameObject* go = nullptr;
+    {
+      auto s = ctx_.Enter("template");
+      const Json& pathJson = j["template"];
+      if (!pathJson.is_string()) ctx_.Fail("a template entry names the template's resource path");
+      std::string path = pathJson.get<std::string>();
+      auto tmpl = Resources::Load<ObjectTemplate>(path);
+      if (!tmpl) ctx_.Fail("template '" + path + "' not found under Resources");
+      go = SceneFile::ReadObject(tmpl->tree, scene_, parent, Resources::Locate(path, {".prefab.json"}));
+    }
+    RegisterId(j, go);
+    ReadHeader(j, go);
+    if (auto it = j.find("components"); it != j.end()) {
+      auto cs = ctx_.Enter("components");
+      detail::Expect(it->is_array(), *it, "an array of component overrides", ctx_);
+      for (std::size_t i = 0; i < it->size(); ++i) {
+        auto ci = ctx_.Enter(i);
+        const Json& c = (*it)[i];
+        detail::Expect(c.is_object() && c.contains("type") && c["type"].is_string(), c,
+                       "a component override with a \"type\"", ctx_);
+        const ComponentType* ct = ComponentRegistry::Find(c["type"].get<std::string>());
+        Component* target = nullptr;
+        if (ct)
+          for (auto& comp : go->components())
+            if (std::type_index(typeid(*comp)) == ct->type) {
+              target = comp.get();
+              break;
+            }
+        if (target) pending_.push_back({target, &c, ctx_.path()});
+        else AddComponent(go, c);
+      }
+    }
+    return go;
+  }
+
+  void ReadAllFields() {
+    for (auto& p : pending_) {
+      const ComponentType* ct = ComponentRegistry::Of(*p.component);
+      ReadContext::Scope scope(ctx_, p.jsonPath.substr(p.jsonPath.empty() ? 0 : 1));
+      ct->read(*p.component, *p.fields, ctx_);
+      if (auto* b = dynamic_cast<Behaviour*>(p.component)) {
+        if (auto it = p.fields->find("enabled"); it != p.fields->end()) {
+          auto e = ctx_.Enter("enabled");
+          bool enabled = true;
+          FieldCodec<bool>::Read(*it, enabled, ctx_);
+          b->SetEnabled(enabled);
+        }
+      }
+    }
+    pending_.clear();
+  }
+
+  ReadContext& ctx_;
+  Scene& scene_;
+  std::vector<PendingFields> pending_;
+};
+
+void AssignIds(const GameObject& go, WriteContext& ctx) {
+  ctx.idsByObject[&go] = std::to_string(ctx.idsByObject.size() + 1);
+  for (auto& child : go.children()) AssignIds(*child, ctx);
+}
+
+Json WriteTree(const GameObject& go, WriteContext& ctx) {
+  Json j = Json::object();
+  j["id"] = ctx.idsByObject.at(&go);
+  j["name"] = go.name();
+  j["active"] = go.activeSelf();
+  j["layer"] = go.layer;
+  j["tag"] = go.tag();
+  const Transform* t = go.transform();
+  j["transform"] = {{"position", FieldCodec<Vector3>::Write(t->localPosition(), ctx)},
+                    {"rotation", FieldCodec<Quaternion>::Write(t->localRotation(), ctx)},
+                    {"scale", FieldCodec<Vector3>::Write(t->localScale(), ctx)}};
+  Json comps = Json::array();
+  for (auto& c : go.components()) {
+    if (c.get() == t) continue;
+    if (auto* missing = dynamic_cast<const MissingComponent*>(c.get())) {
+      comps.push_back(missing->data);
+      continue;
+    }
+    const ComponentType* ct = ComponentRegistry::Of(*c);
+    if (!ct) continue;  // engine-internal components that are never saved
+    Json cj = Json::object();
+    cj["type"] = ct->name;
+    if (auto* b = dynamic_cast<const Behaviour*>(c.get())) cj["enabled"] = b->enabled();
+    ct->write(*c, cj, ctx);
+    comps.push_back(std::move(cj));
+  }
+  j["components"] = std::move(comps);
+  Json kids = Json::array();
+  for (auto& child : go.children()) kids.push_back(WriteTree(*child, ctx));
+  j["children"] = std::move(kids);
+  return j;
+}
+
+Json ParseFile(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw LoadError(file, "", "cannot be read");
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  try {
+    return Json::parse(ss.str());
+  } catch (const Json::parse_error& e) {
+    throw LoadError(file, "", std::string("malformed JSON: ") + e.what());
+  }
+}
+
+bool LoadBuildList() {
+  std::string file = Application::dataPath + "/Config/build.json";
+  try {
+    Json j = ParseFile(file);
+    ReadContext ctx(file);
+    if (!j.is_object() || !j.contains("scenes")) ctx.Fail("expected an object with a \"scenes\" array");
+    std::vector<std::string> scenes;
+    auto s = ctx.Enter("scenes");
+    FieldCodec<std::vector<std::string>>::Read(j["scenes"], scenes, ctx);
+    SceneManager::SetBuildList(std::move(scenes));
+    return true;
+  } catch (const LoadError& e) {
+    Debug::LogError(e.what());
+    return false;
+  }
+}
+
+std::once_flag templateLoaderOnce;
+
+void RegisterTemplateLoader() {
+  std::call_once(templateLoaderOnce, [] {
+    Resources::RegisterLoader<ObjectTemplate>({".prefab.json"}, [](const std::string&, const std::string& file) -> std::shared_ptr<Asset> {
+      auto t = std::make_shared<ObjectTemplate>();
+      t->tree = ParseFile(file);
+      return t;
+    });
+  });
+}
+
+}  // namespace
+
+void SceneFile::Read(Scene& scene, const Json& j, const std::string& file) {
+  RegisterTemplateLoader();
+  ReadContext ctx(file);
+  if (!j.is_object()) ctx.Fail(std::string("a scene is an object with an \"objects\" array, found ") + j.type_name());
+  auto it = j.find("objects");
+  if (it == j.end()) ctx.Fail("a scene needs an \"objects\" array");
+  auto s = ctx.Enter("objects");
+  TreeReader(ctx, scene).BuildRoots(*it);
+}
+
+Json SceneFile::Write(const Scene& scene) {
+  WriteContext ctx;
+  auto roots = scene.GetRootGameObjects();
+  for (GameObject* r : roots) AssignIds(*r, ctx);
+  Json objects = Json::array();
+  for (GameObject* r : roots) objects.push_back(WriteTree(*r, ctx));
+  return {{"objects", std::move(objects)}};
+}
+
+Json SceneFile::WriteObject(const GameObject& root, bool keepExternalRefs) {
+  WriteContext ctx;
+  ctx.keepExternalRefs = keepExternalRefs;
+  AssignIds(root, ctx);
+  return WriteTree(root, ctx);
+}
+
+GameObject* SceneFile::ReadObject(const Json& j, Scene& scene, Transform* parent, const std::string& file,
+                                  bool allowExternalRefs) {
+  RegisterTemplateLoader();
+  ReadContext ctx(file);
+  ctx.allowExternalRefs = allowExternalRefs;
+  Lifecycle::Batch batch;
+  return TreeReader(ctx, scene).Build(j, parent);
+}
+
+std::string SceneFile::ScenePath(const std::string& sceneName) {
+  return Application::dataPath + "/Scenes/" + sceneName + ".scene.json";
+}
+
+bool SceneFile::InstallSceneLoader() {
+  RegisterTemplateLoader();
+  bool ok = LoadBuildList();
+  SceneManager::SetSceneBuilder([](Scene& scene) {
+    std::string file = ScenePath(scene.name());
+    try {
+      Read(scene, ParseFile(file), file);
+      return true;
+    } catch (const LoadError& e) {
+      Debug::LogError(std::string("Scene '") + scene.name() + "' failed to load: " + e.what());
+      return false;
+    }
+  });
+  return ok;
+}
+
+namespace {
+GameObject* Copy(const Json& tree, const std::string& label, Transform* parent, bool externalRefs) {
+  Scene* scene = parent ? parent->gameObject()->scene() : SceneManager::GetActiveScene();
+  try {
+    return SceneFile::ReadObject(tree, *scene, parent, label, externalRefs);
+  } catch (const LoadError& e) {
+    Debug::LogError(e.what());
+    return nullptr;
+  }
+}
+}  // namespace
+
+GameObject* Instantiate(const GameObject* original, Transform* parent) {
+  if (!original) {
+    Debug::LogError("Instantiate: the object to copy is null");
+    return nullptr;
+  }
+  GameObject* copy = Copy(SceneFile::WriteObject(*original, true), "copy of " + original->path(), parent, true);
+  if (copy) copy->SetName(original->name() + "(Clone)");
+  return copy;
+}
+
+GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation, Transform* parent) {
+  GameObject* copy = Instantiate(original, parent);
+  if (copy) copy->transform()->SetPositionAndRotation(position, rotation);
+  return copy;
+}
+
+GameObject* InstantiateTemplate(const std::string& resourcePath, Transform* parent) {
+  RegisterTemplateLoader();
+  auto tmpl = Resources::Load<ObjectTemplate>(resourcePath);
+  if (!tmpl) {
+    Debug::LogError("Instantiate: template '" + resourcePath + "' not found under Resources");
+    return nullptr;
+  }
+  GameObject* copy = Copy(tmpl->tree, Resources::Locate(resourcePath, {".prefab.json"}), parent, false);
+  if (copy) copy->SetName(copy->name() + "(Clone)");
+  return copy;
+}
+
+}  // namespace engine

@@ -1,0 +1,3 @@
+#include "game/boot/GameBoot.h"
+
+void RegisterGameComponents() {}

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/FindObjectOfType.h"
+#include "engine/core/Random.h"
+#include "tests/engine/core/Probe.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class Objects : public testing_support::EngineTest {};
+
+TEST_F(Objects, RefReadsNullAfterDestroyNotBefore) {
+  GameObject* go = GameObject::Create("a");
+  Probe* probe = go->AddComponent<Probe>();
+  Ref<GameObject> goRef = go;
+  Ref<Probe> probeRef = probe;
+  Object::Destroy(go);
+  EXPECT_TRUE(goRef) << "Destroy takes effect at the end of the frame";
+  RunFrames(1);
+  EXPECT_FALSE(goRef);
+  EXPECT_FALSE(probeRef) << "components go with their object";
+  EXPECT_TRUE(goRef.wasAssigned());
+}
+
+TEST_F(Objects, RefDoesNotResolveToAnObjectReusingTheSlot) {
+  Ref<GameObject> old = GameObject::Create("old");
+  Object::DestroyImmediate(old.get());
+  GameObject* fresh = GameObject::Create("fresh");  // likely takes the freed slot
+  EXPECT_EQ(old.get(), nullptr);
+  EXPECT_EQ(Ref<GameObject>(fresh).get(), fresh);
+}
+
+TEST_F(Objects, DestroyingAComponentKeepsItsObject) {
+  GameObject* go = GameObject::Create("a");
+  Ref<Probe> probe = go->AddComponent<Probe>();
+  Object::DestroyImmediate(probe.get());
+  EXPECT_FALSE(probe);
+  EXPECT_EQ(go->GetComponent<Probe>(), nullptr);
+  EXPECT_NE(go->transform(), nullptr);
+}
+
+TEST_F(Objects, FindSkipsInactiveObjects) {
+  GameObject* root = GameObject::Create("root");
+  GameObject* child = GameObject::Create("child", root->transform());
+  child->AddComponent<Probe>();
+  child->SetTag("Player");
+  EXPECT_EQ(GameObject::Find("root/child"), child);
+  EXPECT_EQ(GameObject::Find("child"), child);
+  EXPECT_EQ(GameObject::FindWithTag("Player"), child);
+  EXPECT_EQ(FindObjectOfType<Probe>(), child->GetComponent<Probe>());
+  root->SetActive(false);
+  EXPECT_EQ(GameObject::Find("child"), nullptr);
+  EXPECT_EQ(FindObjectOfType<Probe>(), nullptr);
+  EXPECT_EQ(root->GetComponentInChildren<Probe>(), nullptr);
+  EXPECT_NE(root->GetComponentInChildren<Probe>(true), nullptr);
+  EXPECT_EQ(child->path(), "root/child");
+}
+
+TEST(RandomTest, SameSeedSameSequenceAndRangesHold) {
+  Random::InitState(42);
+  std::vector<int> first;
+  for (int i = 0; i < 100; ++i) first.push_back(Random::Range(0, 7));
+  Random::InitState(42);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(Random::Range(0, 7), first[i]);
+  for (int v : first) EXPECT_TRUE(v >= 0 && v < 7);
+  EXPECT_EQ(Random::Range(5, 5), 5);
+  for (int i = 0; i < 100; ++i) {
+    float f = Random::Range(-1.0f, 2.0f);
+    EXPECT_TRUE(f >= -1.0f && f <= 2.0f);
+  }
+}
+
+}  // namespace
