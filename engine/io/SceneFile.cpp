@@ -18,7 +18,7 @@ namespace {
 struct PendingFields {
   Component* component;
   const Json* fields;
-  std::string jsonPath;
+  std::vector<std::string> jsonPath;
 };
 
 // Reads one file's objects in two passes: structure first (objects, components, ids), then fields,
@@ -164,7 +164,7 @@ class TreeReader {
       return;
     }
     Component* comp = go->AddComponentInstance(ct->create());
-    pending_.push_back({comp, &c, ctx_.path()});
+    pending_.push_back({comp, &c, ctx_.segments()});
   }
 
   // A template entry: the template's own tree (with its own ids), then the entry's overrides.
@@ -197,7 +197,7 @@ class TreeReader {
               target = comp.get();
               break;
             }
-        if (target) pending_.push_back({target, &c, ctx_.path()});
+        if (target) pending_.push_back({target, &c, ctx_.segments()});
         else AddComponent(go, c);
       }
     }
@@ -205,9 +205,10 @@ class TreeReader {
   }
 
   void ReadAllFields() {
+    std::vector<std::string> saved = ctx_.segments();
     for (auto& p : pending_) {
       const ComponentType* ct = ComponentRegistry::Of(*p.component);
-      ReadContext::Scope scope(ctx_, p.jsonPath.substr(p.jsonPath.empty() ? 0 : 1));
+      ctx_.SetSegments(p.jsonPath);
       ct->read(*p.component, *p.fields, ctx_);
       if (auto* b = dynamic_cast<Behaviour*>(p.component)) {
         if (auto it = p.fields->find("enabled"); it != p.fields->end()) {
@@ -218,6 +219,7 @@ class TreeReader {
         }
       }
     }
+    ctx_.SetSegments(std::move(saved));
     pending_.clear();
   }
 

@@ -51,6 +51,9 @@ class ReadContext {
   };
   Scope Enter(std::string seg) { return Scope(*this, std::move(seg)); }
   Scope Enter(std::size_t index) { return Scope(*this, std::to_string(index)); }
+  // The current path as segments, to come back to it later (fields are read after the structure).
+  const std::vector<std::string>& segments() const { return segments_; }
+  void SetSegments(std::vector<std::string> s) { segments_ = std::move(s); }
 
   std::unordered_map<std::string, GameObject*> objectsById;
   // References to objects outside the file being read (copies of live objects) by instance id.

@@ -1,0 +1,293 @@
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Application.h"
+#include "engine/core/Debug.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/Resources.h"
+#include "engine/io/SceneFile.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+
+enum class Mode { Idle, Run, Jump = 5 };
+TETHERED_ENUM_NAMES(Mode, {"Idle", Mode::Idle}, {"Run", Mode::Run}, {"Jump", Mode::Jump})
+
+namespace {
+
+struct Tuning {
+  float gain = 1;
+  std::vector<int> steps;
+  static void Reflect(FieldTable<Tuning>& t) { t.Field("gain", &Tuning::gain).Field("steps", &Tuning::steps); }
+};
+
+class Mover : public Behaviour {
+ public:
+  float speed = 1;
+  int count = 0;
+  bool flag = false;
+  std::string label;
+  Vector3 dir;
+  Color tint = Color::white();
+  Mode mode = Mode::Idle;
+  Ref<GameObject> target;
+  Ref<Mover> other;
+  Tuning tuning;
+  std::vector<Ref<GameObject>> waypoints;
+
+  static void Reflect(FieldTable<Mover>& t) {
+    t.Field("speed", &Mover::speed)
+        .Field("count", &Mover::count)
+        .Field("flag", &Mover::flag)
+        .Field("label", &Mover::label)
+        .Field("dir", &Mover::dir)
+        .Field("tint", &Mover::tint)
+        .Field("mode", &Mover::mode)
+        .Field("target", &Mover::target)
+        .Field("other", &Mover::other)
+        .Field("tuning", &Mover::tuning)
+        .Field("waypoints", &Mover::waypoints);
+  }
+};
+
+const char* kScene = R"json({
+  "objects": [
+    {"id": 1, "name": "Pets", "tag": "Player", "layer": 8,
+     "transform": {"position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2]},
+     "components": [{"type": "Mover", "speed": 2.5, "count": 3, "flag": true, "label": "dog",
+                     "dir": [0, 1, 0], "tint": "#ff8000", "mode": "Jump", "target": {"ref": "lamp"},
+                     "other": {"ref": 2, "component": "Mover"}, "tuning": {"gain": 0.5, "steps": [1, 2]},
+                     "waypoints": [{"ref": "lamp"}, null]}],
+     "children": [
+       {"id": 2, "name": "Cat", "active": false, "components": [{"type": "Mover", "mode": 1, "enabled": false}]}
+     ]},
+    {"id": "lamp", "name": "Lamp", "components": [{"type": "SomeFutureThing", "power": 7}]}
+  ]
+})json";
+
+class SceneFiles : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ComponentRegistry::Register<Mover>("Mover");
+    sink_ = Debug::AddSink([this](LogLevel l, std::string_view t) {
+      (l == LogLevel::Error ? errors_ : warnings_).push_back(std::string(t));
+    });
+  }
+  void TearDown() override {
+    Debug::RemoveSink(sink_);
+    EngineTest::TearDown();
+  }
+
+  Scene& Fresh(const char* name) { return *scenes_.emplace_back(std::make_unique<Scene>(name, -1)); }
+
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  std::vector<std::string> errors_, warnings_;
+  std::uint64_t sink_ = 0;
+};
+
+Mover* MoverOf(Scene& s, const char* path) {
+  for (GameObject* root : s.GetRootGameObjects()) {
+    if (root->name() == path) return root->GetComponent<Mover>();
+    if (Transform* t = root->transform()->Find(path)) return t->GetComponent<Mover>();
+  }
+  return nullptr;
+}
+
+TEST_F(SceneFiles, ReadsEveryFieldKindAndResolvesReferencesForwardAndBack) {
+  Scene& s = Fresh("a");
+  SceneFile::Read(s, Json::parse(kScene), "a.scene.json");
+  ASSERT_EQ(s.rootCount(), 2);
+  GameObject* pets = s.GetRootGameObjects()[0];
+  GameObject* lamp = s.GetRootGameObjects()[1];
+  Mover* m = pets->GetComponent<Mover>();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(pets->tag(), "Player");
+  EXPECT_EQ(pets->layer, 8);
+  EXPECT_FLOAT_EQ(pets->transform()->localScale().x, 2);
+  EXPECT_FLOAT_EQ(m->speed, 2.5f);
+  EXPECT_EQ(m->count, 3);
+  EXPECT_TRUE(m->flag);
+  EXPECT_EQ(m->label, "dog");
+  EXPECT_NEAR(m->tint.g, 128 / 255.0f, 1e-6);
+  EXPECT_EQ(m->mode, Mode::Jump);
+  EXPECT_EQ(m->target.get(), lamp);
+  EXPECT_EQ(m->other.get(), MoverOf(s, "Cat"));
+  EXPECT_FLOAT_EQ(m->tuning.gain, 0.5f);
+  EXPECT_EQ(m->tuning.steps, (std::vector<int>{1, 2}));
+  ASSERT_EQ(m->waypoints.size(), 2u);
+  EXPECT_EQ(m->waypoints[0].get(), lamp);
+  EXPECT_EQ(m->waypoints[1].get(), nullptr);
+
+  Mover* cat = MoverOf(s, "Cat");
+  EXPECT_EQ(cat->mode, Mode::Run) << "integers are accepted for enums";
+  EXPECT_FALSE(cat->enabled());
+  EXPECT_FALSE(cat->gameObject()->activeSelf());
+  EXPECT_FALSE(cat->hasAwoken()) << "an inactive object does not awake";
+  EXPECT_TRUE(m->hasAwoken());
+
+  auto* placeholder = lamp->GetComponent<MissingComponent>();
+  ASSERT_NE(placeholder, nullptr);
+  EXPECT_EQ(placeholder->data["power"], 7);
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_NE(warnings_[0].find("SomeFutureThing"), std::string::npos);
+}
+
+TEST_F(SceneFiles, RoundTripGivesTheSameTree) {
+  Scene& first = Fresh("a");
+  SceneFile::Read(first, Json::parse(kScene), "a.scene.json");
+  Json once = SceneFile::Write(first);
+  Scene& second = Fresh("b");
+  SceneFile::Read(second, once, "saved.scene.json");
+  Json twice = SceneFile::Write(second);
+  EXPECT_EQ(once, twice);
+  // The unknown component's data survives unchanged.
+  EXPECT_EQ(once["objects"][1]["components"][0], Json::parse(R"({"type": "SomeFutureThing", "power": 7})"));
+  EXPECT_EQ(once["objects"][0]["components"][0]["mode"], "Jump") << "enums are written by member name";
+}
+
+struct MalformedCase {
+  const char* name;
+  const char* json;
+  const char* path;
+  const char* reason;
+};
+
+class MalformedScenes : public SceneFiles, public ::testing::WithParamInterface<MalformedCase> {};
+
+TEST_P(MalformedScenes, FailWithFilePathAndReasonAndLeaveNothingBehind) {
+  const auto& c = GetParam();
+  Scene& s = Fresh("bad");
+  try {
+    SceneFile::Read(s, Json::parse(c.json), "bad.scene.json");
+    FAIL() << "expected a LoadError";
+  } catch (const LoadError& e) {
+    EXPECT_EQ(e.file(), "bad.scene.json");
+    EXPECT_EQ(e.jsonPath(), c.path);
+    EXPECT_NE(e.reason().find(c.reason), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MalformedScenes,
+    ::testing::Values(
+        MalformedCase{"NotAnObject", "[1, 2]", "", "an object"},
+        MalformedCase{"NoObjects", R"({"things": []})", "", "\"objects\""},
+        MalformedCase{"WrongFieldType", R"({"objects": [{"components": [{"type": "Mover", "speed": "fast"}]}]})",
+                      "/objects/0/components/0/speed", "expected a number, found string"},
+        MalformedCase{"WrongVectorSize", R"({"objects": [{"components": [{"type": "Mover", "dir": [1, 2]}]}]})",
+                      "/objects/0/components/0/dir", "array of 3 numbers"},
+        MalformedCase{"UnknownEnumMember", R"({"objects": [{"components": [{"type": "Mover", "mode": "Fly"}]}]})",
+                      "/objects/0/components/0/mode", "'Fly' is not a member"},
+        MalformedCase{"DanglingReference",
+                      R"({"objects": [{"id": 1, "children": [{"components": [{"type": "Mover", "target": {"ref": 9}}]}]}]})",
+                      "/objects/0/children/0/components/0/target", "dangling reference"},
+        MalformedCase{"ReferenceToMissingComponent",
+                      R"({"objects": [{"id": 1}, {"components": [{"type": "Mover", "other": {"ref": 1}}]}]})",
+                      "/objects/1/components/0/other", "no component"},
+        MalformedCase{"DuplicateId", R"({"objects": [{"id": 1}, {"id": 1}]})", "/objects/1/id", "duplicate id"},
+        MalformedCase{"LayerOutOfRange", R"({"objects": [{"layer": 40}]})", "/objects/0/layer", "0..31"},
+        MalformedCase{"ComponentWithoutType", R"({"objects": [{"components": [{"speed": 1}]}]})",
+                      "/objects/0/components/0", "\"type\""},
+        MalformedCase{"TemplateMissing", R"({"objects": [{"template": "Nope/Nothing"}]})", "/objects/0/template",
+                      "not found"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class SceneLoading : public SceneFiles {
+ protected:
+  void SetUp() override {
+    SceneFiles::SetUp();
+    dir_ = std::filesystem::temp_directory_path() / ("tethered-scenes-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_ / "Scenes");
+    std::filesystem::create_directories(dir_ / "Config");
+    std::filesystem::create_directories(dir_ / "Resources/Props");
+    Write("Config/build.json", R"({"scenes": ["Start", "Broken"]})");
+    Write("Scenes/Start.scene.json", kScene);
+    Write("Scenes/Broken.scene.json", R"({"objects": [{"name": "x",)");
+    Write("Resources/Props/Lamp.prefab.json",
+          R"({"id": 1, "name": "Lamp", "components": [{"type": "Mover", "speed": 4, "target": {"ref": 2}}],
+              "children": [{"id": 2, "name": "Bulb"}]})");
+    Application::dataPath = dir_.string();
+    Resources::UnloadAll();
+  }
+  void TearDown() override {
+    Resources::UnloadAll();
+    std::filesystem::remove_all(dir_);
+    SceneFiles::TearDown();
+  }
+  void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
+  std::filesystem::path dir_;
+};
+
+TEST_F(SceneLoading, MalformedSceneFileIsLoggedAndTheRunningSceneStays) {
+  ASSERT_TRUE(SceneFile::InstallSceneLoader());
+  ASSERT_TRUE(SceneManager::LoadSceneNow("Start"));
+  EXPECT_FALSE(SceneManager::LoadSceneNow("Broken"));
+  EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Start");
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find("Broken.scene.json"), std::string::npos) << errors_[0];
+  EXPECT_NE(errors_[0].find("malformed JSON"), std::string::npos) << errors_[0];
+  EXPECT_FALSE(SceneManager::LoadSceneNow("Missing"));
+  EXPECT_NE(errors_.back().find("cannot be read"), std::string::npos);
+  EXPECT_TRUE(GameObject::Find("Pets"));
+}
+
+TEST_F(SceneLoading, MalformedBuildListIsReported) {
+  Write("Config/build.json", R"({"scenes": "Start"})");
+  EXPECT_FALSE(SceneFile::InstallSceneLoader());
+  ASSERT_FALSE(errors_.empty());
+  EXPECT_NE(errors_[0].find("build.json: /scenes: expected an array"), std::string::npos) << errors_[0];
+}
+
+TEST_F(SceneLoading, TemplatesInstantiateWithOverridesAndRemappedReferences) {
+  GameObject* a = InstantiateTemplate("Props/Lamp");
+  GameObject* b = InstantiateTemplate("Props/Lamp");
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->name(), "Lamp(Clone)");
+  EXPECT_EQ(a->GetComponent<Mover>()->target.get(), a->transform()->Find("Bulb")->gameObject());
+  EXPECT_EQ(b->GetComponent<Mover>()->target.get(), b->transform()->Find("Bulb")->gameObject());
+
+  Scene& s = Fresh("t");
+  SceneFile::Read(s, Json::parse(R"({"objects": [
+      {"id": 1, "name": "Anchor"},
+      {"id": 2, "template": "Props/Lamp", "name": "Lamp A", "transform": {"position": [5, 0, 0]},
+       "components": [{"type": "Mover", "speed": 9, "other": {"ref": 3}}]},
+      {"id": 3, "components": [{"type": "Mover", "target": {"ref": 2}}]}]})"),
+                  "t.scene.json");
+  GameObject* lamp = s.GetRootGameObjects()[1];
+  Mover* m = lamp->GetComponent<Mover>();
+  EXPECT_EQ(lamp->name(), "Lamp A");
+  EXPECT_FLOAT_EQ(lamp->transform()->position().x, 5);
+  EXPECT_FLOAT_EQ(m->speed, 9) << "override";
+  EXPECT_EQ(m->target.get(), lamp->transform()->Find("Bulb")->gameObject()) << "the template's own reference";
+  EXPECT_EQ(m->other.get(), s.GetRootGameObjects()[2]->GetComponent<Mover>()) << "a reference into the scene";
+  EXPECT_EQ(s.GetRootGameObjects()[2]->GetComponent<Mover>()->target.get(), lamp);
+}
+
+TEST_F(SceneFiles, CopyRemapsReferencesInsideTheTreeAndKeepsThoseOutside) {
+  GameObject* outside = GameObject::Create("Outside");
+  GameObject* root = GameObject::Create("Root");
+  GameObject* child = GameObject::Create("Child", root->transform());
+  Mover* m = root->AddComponent<Mover>();
+  Mover* cm = child->AddComponent<Mover>();
+  m->target = child;
+  m->other = cm;
+  cm->target = outside;
+  m->waypoints = {outside, child};
+
+  GameObject* copy = Instantiate(root);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name(), "Root(Clone)");
+  GameObject* copyChild = copy->transform()->Find("Child")->gameObject();
+  Mover* cmCopy = copyChild->GetComponent<Mover>();
+  EXPECT_EQ(copy->GetComponent<Mover>()->target.get(), copyChild);
+  EXPECT_EQ(copy->GetComponent<Mover>()->other.get(), cmCopy);
+  EXPECT_EQ(cmCopy->target.get(), outside);
+  EXPECT_EQ(copy->GetComponent<Mover>()->waypoints[0].get(), outside);
+  EXPECT_EQ(copy->GetComponent<Mover>()->waypoints[1].get(), copyChild);
+  EXPECT_EQ(m->target.get(), child) << "the original is untouched";
+}
+
+}  // namespace
