@@ -52,7 +52,9 @@ bool AppHost::Start(const Options& o) {
     return false;
   }
   Application::dataPath = o.assets.empty() ? std::string(TETHERED_ASSETS_DIR) : o.assets;
-  Application::persistentDataPath = o.dataDir;
+  std::string dataDir = o.dataDir.empty() ? PlayerPrefs::DefaultDataDir() : o.dataDir;
+  if (dataDir.empty()) dataDir = ":memory:";  // no home folder: nothing can persist
+  Application::persistentDataPath = dataDir;
   Application::isPlaying = true;
   Time::Reset();
   PlayerLoop::ResetClock();
@@ -62,12 +64,12 @@ bool AppHost::Start(const Options& o) {
     std::fprintf(stderr, "--events: cannot write '%s'\n", o.events.c_str());
     return false;
   }
-  if (o.dataDir != ":memory:") {
+  if (dataDir != ":memory:") {
     std::error_code ec;
-    std::filesystem::create_directories(o.dataDir, ec);
-    Debug::OpenLogFile(o.dataDir + "/tethered.log");
+    std::filesystem::create_directories(dataDir, ec);
+    Debug::OpenLogFile(dataDir + "/tethered.log");
   }
-  PlayerPrefs::Open(o.dataDir);
+  PlayerPrefs::Open(dataDir);
 
   RegisterGameComponents();
   SceneFile::InstallSceneLoader();

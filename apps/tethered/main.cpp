@@ -1,0 +1,168 @@
+// The game in a window: SDL2 events in, OpenGL frames out. Also renders pictures without any
+// display: SDL_VIDEODRIVER=offscreen tethered --screenshot shot.png --frames 60
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <CLI/CLI.hpp>
+#include <SDL2/SDL.h>
+
+#include "apps/common/AppHost.h"
+#include "engine/core/Application.h"
+#include "engine/core/PlayerLoop.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/GameWindow.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/SdlInputBridge.h"
+
+using namespace engine;
+
+namespace {
+
+bool HaveDisplay() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver && *driver) return true;  // the user chose; let SDL say if it cannot
+  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+  int a = 0, b = 0;
+  char x = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d", &a, &x, &b) != 3 || (x != 'x' && x != 'X') || a <= 0 || b <= 0) return false;
+  w = a;
+  h = b;
+  return true;
+}
+
+std::string DefaultDataDir() {
+  char* pref = SDL_GetPrefPath("Tethered", "Tethered");
+  std::string dir = pref ? pref : "";
+  SDL_free(pref);
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir.empty() ? ":memory:" : dir;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"tethered: the game in a window"};
+  AppHost::Options options;
+  std::string screenshot;
+  std::string windowSize = "540x960";
+  int frames = -1;
+  bool fullscreen = false;
+  AppHost::AddOptions(app, options);
+  app.add_option("--screenshot", screenshot, "Render --frames frames, save the last one as this PNG and exit");
+  app.add_option("--frames", frames, "Frames to run (with --screenshot: 60 unless given)")->check(CLI::PositiveNumber);
+  app.add_option("--window", windowSize, "Window size WxH in screen units")->default_str("540x960");
+  app.add_flag("--fullscreen", fullscreen, "Fill the screen");
+  CLI11_PARSE(app, argc, argv);
+
+  const bool shooting = !screenshot.empty();
+  if (shooting && frames < 0) frames = 60;
+  int windowW = 0, windowH = 0;
+  if (!ParseSize(windowSize, windowW, windowH)) {
+    std::fprintf(stderr, "--window: expected WxH, e.g. 540x960, got '%s'\n", windowSize.c_str());
+    return 2;
+  }
+  if (!HaveDisplay()) {
+    if (!shooting) {
+      std::fprintf(stderr,
+                   "tethered: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                   "Render a picture without one instead:\n"
+                   "  SDL_VIDEODRIVER=offscreen %s --screenshot shot.png --frames 60\n",
+                   argv[0]);
+      return 2;
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);  // a picture needs no display
+  }
+  // Pictures need no sound, and a server has no sound device.
+  if (shooting) setenv("SDL_AUDIODRIVER", "dummy", 0);
+  if (options.dataDir.empty()) options.dataDir = shooting ? ":memory:" : DefaultDataDir();
+
+  GameWindow window;
+  WindowOptions wo;
+  wo.width = windowW;
+  wo.height = windowH;
+  wo.fullscreen = fullscreen;
+  wo.hidden = shooting;
+  std::string error;
+  if (!window.Open(wo, error)) {
+    std::fprintf(stderr, "tethered: %s\n", error.c_str());
+    if (!shooting) std::fprintf(stderr, "Without a usable display: SDL_VIDEODRIVER=offscreen %s --screenshot shot.png\n", argv[0]);
+    return 1;
+  }
+  SceneRenderer renderer;
+  if (!renderer.Init(error)) {
+    std::fprintf(stderr, "tethered: renderer: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("tethered: %s (SDL video driver %s)\n", window.glDescription().c_str(), window.videoDriver());
+
+  AppHost host;
+  if (!host.Start(options)) return 2;
+
+  SdlInputBridge input;
+  auto syncWindow = [&] {
+    int w = 0, h = 0;
+    window.GetWindowSize(w, h);
+    input.SetWindowSize(w, h);
+  };
+  syncWindow();
+
+  const auto renderHook = PlayerLoop::AddHook(FrameStage::Render, 0, [&] {
+    int dw = 0, dh = 0;
+    window.GetDrawableSize(dw, dh);
+    renderer.Render(dw, dh);
+  });
+
+  int status = 0;
+  const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  for (int frame = 0; !Application::quitRequested; ++frame) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) Application::Quit();
+      if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
+        syncWindow();
+      if (!shooting) input.Handle(e);
+    }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    // Pictures are of the game at a steady 60 frames a second, whatever the machine's speed.
+    const float real = shooting ? 1.0f / 60.0f : static_cast<float>(static_cast<double>(now - last) / ticks);
+    last = now;
+    input.Tick(real);
+    PlayerLoop::RunFrame(real);
+
+    if (frames > 0 && frame + 1 >= frames) {
+      if (shooting) {
+        const Viewport& vp = renderer.viewport();
+        PixelImage image = Screenshot::Capture(vp.x, vp.y, vp.width, vp.height);
+        if (Screenshot::SavePng(image, screenshot, error)) {
+          std::printf("tethered: saved %s (%dx%d, %d frames)\n", screenshot.c_str(), image.width, image.height, frames);
+        } else {
+          std::fprintf(stderr, "tethered: %s\n", error.c_str());
+          status = 1;
+        }
+      }
+      break;
+    }
+    window.Swap();
+
+    if (!shooting && Application::targetFrameRate > 0) {
+      // Vsync usually paces us; this covers drivers without it and higher refresh rates.
+      const double target = 1.0 / Application::targetFrameRate;
+      const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks;
+      if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
+    }
+  }
+
+  PlayerLoop::RemoveHook(renderHook);
+  host.Finish();
+  renderer.Shutdown();
+  window.Close();
+  SDL_Quit();
+  return status;
+}
