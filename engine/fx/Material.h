@@ -5,6 +5,7 @@
 
 #include "engine/core/Asset.h"
 #include "engine/fx/Texture2D.h"
+#include "engine/io/FieldTable.h"
 #include "engine/math/Color.h"
 
 namespace engine {
@@ -37,6 +38,24 @@ class Material final : public Asset {
 
   // A copy with no resource path, named "<name> (Instance)".
   std::shared_ptr<Material> Clone() const;
+
+  // Material files are "<path>.mat.json" under Resources (Resources::Load<Material>("Materials/Rope")
+  // reads Materials/Rope.mat.json); the same object form appears inline in scene files for
+  // instances, which have no path of their own:
+  //   {"shader": "Standard", "color": [1, 0.5, 0, 1] or "#ff8000", "mainTexture": "Textures/Fur",
+  //    "floats": {"_Glossiness": 0.2}, "colors": {"_EmissionColor": "#000000"}}
+  // Missing keys keep their defaults. Throws LoadError (through ctx) on a malformed value.
+  static std::shared_ptr<Material> FromJson(const Json& j, ReadContext& ctx);
+  Json ToJson() const;
+  static std::shared_ptr<Material> LoadFile(const std::string& file);
+};
+
+// Material fields: a loaded material is written as its resource path; an instance (made by
+// renderer.material or a script) has no path, so it is written inline to survive copies and saves.
+template <>
+struct FieldCodec<std::shared_ptr<Material>> {
+  static void Read(const Json& j, std::shared_ptr<Material>& m, ReadContext& ctx);
+  static Json Write(const std::shared_ptr<Material>& m, WriteContext& ctx);
 };
 
 }  // namespace engine

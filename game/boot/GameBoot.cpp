@@ -1,3 +1,11 @@
 #include "game/boot/GameBoot.h"
 
-void RegisterGameComponents() {}
+#include "engine/anim/AnimComponents.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/fx/FxComponents.h"
+
+void RegisterGameComponents() {
+  engine::RegisterFxComponents();
+  engine::RegisterAnimComponents();
+  engine::RegisterAudioComponents();
+}

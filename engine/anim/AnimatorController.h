@@ -1,0 +1,115 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Asset.h"
+#include "engine/core/EnumNames.h"
+#include "engine/io/FieldTable.h"
+
+namespace engine {
+
+// Hash of a state, tag or parameter name (FNV-1a), for the int overloads of the Animator API.
+int AnimatorStringToHash(std::string_view name);
+
+enum class AnimatorControllerParameterType { Float = 1, Int = 3, Bool = 4, Trigger = 9 };
+enum class AnimatorConditionMode { If = 1, IfNot = 2, Greater = 3, Less = 4, Equals = 6, NotEqual = 7 };
+// A procedural pose the renderer may show for a state; game behaviour never reads it.
+enum class AnimatorPose { None, Bob, Tilt, Squash };
+
+struct AnimatorControllerParameter {
+  std::string name;
+  AnimatorControllerParameterType type = AnimatorControllerParameterType::Float;
+  int nameHash = 0;
+  float defaultFloat = 0.0f;
+  int defaultInt = 0;
+  bool defaultBool = false;
+};
+
+struct AnimatorCondition {
+  std::string parameter;
+  AnimatorConditionMode mode = AnimatorConditionMode::If;
+  float threshold = 0.0f;
+  int parameterIndex = -1;  // resolved when the controller loads
+
+  static void Reflect(FieldTable<AnimatorCondition>& t) {
+    t.Field("parameter", &AnimatorCondition::parameter);
+    t.Field("mode", &AnimatorCondition::mode);
+    t.Field("threshold", &AnimatorCondition::threshold);
+  }
+};
+
+struct AnimatorState {
+  std::string name;
+  std::string tag;
+  float length = 1.0f;  // seconds of one play at speed 1
+  int clips = 1;
+  bool loop = false;
+  float speed = 1.0f;
+  AnimatorPose pose = AnimatorPose::None;
+  float poseAmplitude = 0.1f;  // bob: units, tilt: degrees, squash: fraction of the height
+  int nameHash = 0;
+  int tagHash = 0;
+
+  static void Reflect(FieldTable<AnimatorState>& t) {
+    t.Field("name", &AnimatorState::name);
+    t.Field("tag", &AnimatorState::tag);
+    t.Field("length", &AnimatorState::length);
+    t.Field("clips", &AnimatorState::clips);
+    t.Field("loop", &AnimatorState::loop);
+    t.Field("speed", &AnimatorState::speed);
+    t.Field("pose", &AnimatorState::pose);
+    t.Field("poseAmplitude", &AnimatorState::poseAmplitude);
+  }
+};
+
+struct AnimatorTransition {
+  int from = -1;  // state index; -1 for a transition from any state
+  int to = 0;
+  std::vector<AnimatorCondition> conditions;
+  float duration = 0.0f;  // seconds
+  bool hasExitTime = false;
+  float exitTime = 0.0f;  // normalized time of the source state
+  float offset = 0.0f;    // normalized time the target starts at
+  bool canTransitionToSelf = true;
+};
+
+// The state machine an Animator runs: parameters, states and transitions (one layer). Controller
+// files are "<path>.controller.json" under Resources:
+//   {"parameters": [{"name": "Bite", "type": "Trigger"}, {"name": "Speed", "type": "Float", "default": 0}],
+//    "states": [{"name": "Idle", "length": 1.0, "clips": 1, "loop": true, "pose": "Bob"}, ...],
+//    "defaultState": "Idle",                        (the first state when absent)
+//    "transitions": [{"from": "Idle", "to": "Bite", "conditions": [{"parameter": "Bite", "mode": "If"}],
+//                     "duration": 0.1, "exitTime": 0.9, "offset": 0, "canTransitionToSelf": true}]}
+// "from": "*" is a transition from any state. A transition without "exitTime" fires on its
+// conditions alone; one without conditions needs an exit time.
+class AnimatorController final : public Asset {
+ public:
+  std::vector<AnimatorControllerParameter> parameters;
+  std::vector<AnimatorState> states;
+  std::vector<AnimatorTransition> transitions;
+  int defaultState = 0;
+
+  int FindState(const std::string& stateName) const;
+  int FindStateByHash(int hash) const;
+  int FindParameter(const std::string& parameterName) const;
+  int FindParameterByHash(int hash) const;
+
+  // Throws LoadError naming the file and the JSON path of the fault.
+  static std::shared_ptr<AnimatorController> FromJson(const Json& j, ReadContext& ctx);
+  static std::shared_ptr<AnimatorController> LoadFile(const std::string& file);
+};
+
+}  // namespace engine
+
+TETHERED_ENUM_NAMES(engine::AnimatorControllerParameterType, {"Float", engine::AnimatorControllerParameterType::Float},
+                    {"Int", engine::AnimatorControllerParameterType::Int},
+                    {"Bool", engine::AnimatorControllerParameterType::Bool},
+                    {"Trigger", engine::AnimatorControllerParameterType::Trigger})
+TETHERED_ENUM_NAMES(engine::AnimatorConditionMode, {"If", engine::AnimatorConditionMode::If},
+                    {"IfNot", engine::AnimatorConditionMode::IfNot}, {"Greater", engine::AnimatorConditionMode::Greater},
+                    {"Less", engine::AnimatorConditionMode::Less}, {"Equals", engine::AnimatorConditionMode::Equals},
+                    {"NotEqual", engine::AnimatorConditionMode::NotEqual})
+TETHERED_ENUM_NAMES(engine::AnimatorPose, {"None", engine::AnimatorPose::None}, {"Bob", engine::AnimatorPose::Bob},
+                    {"Tilt", engine::AnimatorPose::Tilt}, {"Squash", engine::AnimatorPose::Squash})

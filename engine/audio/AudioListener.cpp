@@ -1,0 +1,12 @@
+#include "engine/audio/AudioListener.h"
+
+#include "engine/audio/Audio.h"
+
+namespace engine {
+
+float AudioListener::volume() { return Audio::mixer().masterVolume(); }
+void AudioListener::SetVolume(float v) { Audio::mixer().SetMasterVolume(v); }
+bool AudioListener::pause() { return Audio::mixer().paused(); }
+void AudioListener::SetPause(bool paused) { Audio::mixer().SetPaused(paused); }
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+#include "engine/fx/Mesh.h"
+
+#include "engine/fx/ReadJsonFile.h"
+#include "engine/io/FieldTable.h"
+
+namespace engine {
+
+int Mesh::GetBlendShapeIndex(const std::string& shapeName) const {
+  for (std::size_t i = 0; i < blendShapes.size(); ++i)
+    if (blendShapes[i].name == shapeName) return static_cast<int>(i);
+  return -1;
+}
+
+Bounds Mesh::bounds() const {
+  if (vertices.empty()) return {};
+  Bounds b(vertices[0], Vector3::zero());
+  for (auto& v : vertices) b.Encapsulate(v);
+  return b;
+}
+
+namespace {
+
+template <class T>
+void ReadKey(const Json& j, const char* key, T& out, ReadContext& ctx) {
+  auto it = j.find(key);
+  if (it == j.end()) return;
+  auto s = ctx.Enter(key);
+  FieldCodec<T>::Read(*it, out, ctx);
+}
+
+void CheckTriangles(const std::vector<int>& tris, std::size_t vertexCount, ReadContext& ctx) {
+  if (tris.size() % 3 != 0) ctx.Fail("holds " + std::to_string(tris.size()) + " indices, not a whole number of triangles");
+  for (std::size_t i = 0; i < tris.size(); ++i) {
+    if (tris[i] < 0 || static_cast<std::size_t>(tris[i]) >= vertexCount) {
+      auto s = ctx.Enter(i);
+      ctx.Fail("index " + std::to_string(tris[i]) + " is outside the " + std::to_string(vertexCount) + " vertices");
+    }
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> Mesh::LoadFile(const std::string& file) {
+  Json j = fx_detail::ReadJsonFile(file);
+  ReadContext ctx(file);
+  if (!j.is_object()) ctx.Fail(std::string("expected a mesh object, found ") + j.type_name());
+  auto mesh = std::make_shared<Mesh>();
+  ReadKey(j, "vertices", mesh->vertices, ctx);
+  ReadKey(j, "normals", mesh->normals, ctx);
+  ReadKey(j, "uv", mesh->uv, ctx);
+  const std::size_t n = mesh->vertices.size();
+  if (!mesh->normals.empty() && mesh->normals.size() != n) {
+    auto s = ctx.Enter("normals");
+    ctx.Fail("has " + std::to_string(mesh->normals.size()) + " entries for " + std::to_string(n) + " vertices");
+  }
+  if (!mesh->uv.empty() && mesh->uv.size() != n) {
+    auto s = ctx.Enter("uv");
+    ctx.Fail("has " + std::to_string(mesh->uv.size()) + " entries for " + std::to_string(n) + " vertices");
+  }
+
+  if (j.contains("subMeshes")) {
+    ReadKey(j, "subMeshes", mesh->subMeshes, ctx);
+  } else if (j.contains("triangles")) {
+    mesh->subMeshes.emplace_back();
+    ReadKey(j, "triangles", mesh->subMeshes.back(), ctx);
+  }
+  if (!mesh->subMeshes.empty()) {
+    const bool many = j.contains("subMeshes");
+    auto s = ctx.Enter(many ? "subMeshes" : "triangles");
+    for (std::size_t i = 0; i < mesh->subMeshes.size(); ++i) {
+      if (!many) {
+        CheckTriangles(mesh->subMeshes[i], n, ctx);
+        continue;
+      }
+      auto si = ctx.Enter(i);
+      CheckTriangles(mesh->subMeshes[i], n, ctx);
+    }
+  }
+
+  if (auto it = j.find("blendShapes"); it != j.end()) {
+    auto s = ctx.Enter("blendShapes");
+    if (!it->is_array()) ctx.Fail(std::string("expected an array of blend shapes, found ") + it->type_name());
+    for (std::size_t i = 0; i < it->size(); ++i) {
+      auto si = ctx.Enter(i);
+      const Json& shape = (*it)[i];
+      if (!shape.is_object()) ctx.Fail(std::string("expected a blend shape object, found ") + shape.type_name());
+      BlendShape b;
+      ReadKey(shape, "name", b.name, ctx);
+      ReadKey(shape, "deltaVertices", b.deltaVertices, ctx);
+      if (b.name.empty()) ctx.Fail("a blend shape needs a name");
+      if (mesh->GetBlendShapeIndex(b.name) >= 0) ctx.Fail("blend shape '" + b.name + "' is defined twice");
+      if (b.deltaVertices.size() != n)
+        ctx.Fail("blend shape '" + b.name + "' has " + std::to_string(b.deltaVertices.size()) + " offsets for " +
+                 std::to_string(n) + " vertices");
+      mesh->blendShapes.push_back(std::move(b));
+    }
+  }
+  return mesh;
+}
+
+}  // namespace engine
