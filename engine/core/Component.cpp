@@ -56,8 +56,8 @@ void Component::RunDestroyCallbacks() {
   if (live_) {
     live_ = false;
     OnDisable();
-    OnObjectDeactivated();
   }
+  if (awoken_) OnObjectDeactivated();
   if (awoken_) OnDestroy();
 }
 

@@ -58,8 +58,9 @@ class Component : public Object {
   virtual void OnCollisionExit(const Collision& /*collision*/) {}
   virtual void OnParticleCollision(GameObject* /*other*/) {}
 
-  // Called after OnDisable when the component's object (not the component) was deactivated or
-  // destroyed; engine layers use it to stop per-component work such as coroutines.
+  // Called when the component's object (not just the component) is deactivated or destroyed, for
+  // every component that has awoken, enabled or not; engine layers use it to stop per-component
+  // work such as coroutines.
   virtual void OnObjectDeactivated() {}
 
   // --- engine internals (GameObject and the frame loop) ---

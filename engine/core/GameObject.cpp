@@ -78,9 +78,9 @@ void GameObject::PropagateActive() {
   for (auto& ref : Snapshot(components_)) {
     Component* c = ref.get();
     if (!c) continue;
-    bool wasLive = c->isLive();
     c->RefreshLifecycle();
-    if (wasLive && !c->isLive()) c->OnObjectDeactivated();
+    // Every awoken component hears it, enabled or not (a disabled one may still run coroutines).
+    if (!now && c->hasAwoken()) c->OnObjectDeactivated();
   }
   for (auto& ref : Snapshot(children_))
     if (GameObject* child = ref.get()) child->PropagateActive();
