@@ -15,6 +15,7 @@
 #include "engine/io/EventLog.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/SceneFile.h"
+#include "engine/ui/Tap.h"
 #include "game/boot/GameBoot.h"
 
 using namespace engine;
@@ -79,6 +80,11 @@ bool AppHost::Start(const Options& o) {
   });
 
   if (!o.script.empty()) {
+    // A tap presses and releases a control by its object path, through the normal pointer route.
+    script_.RegisterStep("tap", [](const nlohmann::json& v) -> std::string {
+      if (!v.is_string()) return "a tap names a control by its object path";
+      return engine::ui::Tap(v.get<std::string>()).reason;
+    });
     try {
       script_.LoadFile(o.script);
     } catch (const LoadError& e) {

@@ -311,6 +311,7 @@ void RegisterTemplateLoader() {
 
 void SceneFile::Read(Scene& scene, const Json& j, const std::string& file) {
   RegisterTemplateLoader();
+  Lifecycle::Batch batch;
   ReadContext ctx(file);
   if (!j.is_object()) ctx.Fail(std::string("a scene is an object with an \"objects\" array, found ") + j.type_name());
   auto it = j.find("objects");

@@ -2,10 +2,14 @@
 
 #include "engine/anim/AnimComponents.h"
 #include "engine/audio/AudioComponents.h"
+#include "engine/camera/CameraComponents.h"
 #include "engine/fx/FxComponents.h"
+#include "engine/ui/UiComponents.h"
 
 void RegisterGameComponents() {
   engine::RegisterFxComponents();
   engine::RegisterAnimComponents();
   engine::RegisterAudioComponents();
+  engine::RegisterCameraComponents();
+  engine::RegisterUiComponents();
 }
