@@ -1,0 +1,6 @@
+#include "game/core/ITimerBase.h"
+
+void ITimerBase::ReStart() {
+  IsFinish = false;
+  mytimer.ReStart();
+}
