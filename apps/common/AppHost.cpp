@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/PlayerLoop.h"
@@ -119,6 +120,7 @@ void AppHost::Finish() {
   EventLog::Write("end", end);
   PlayerPrefs::Close();
   SceneManager::Shutdown();
+  Audio::Shutdown();
   Debug::CloseLogFile();
   EventLog::Close();
   Application::isPlaying = false;

@@ -8,14 +8,17 @@
 #include <SDL2/SDL.h>
 
 #include "apps/common/AppHost.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/PlayerLoop.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/GameWindow.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlInputBridge.h"
+#include "sdk/haptics/Haptics.h"
 
 using namespace engine;
 
@@ -101,6 +104,11 @@ int main(int argc, char** argv) {
   }
   std::printf("tethered: %s (SDL video driver %s)\n", window.glDescription().c_str(), window.videoDriver());
 
+  // A player hears and feels the game; pictures stay silent and replayable.
+  if (!shooting) {
+    Audio::UseSdlBackend();
+    sdk::Haptics::UseSdlDevice();
+  }
   AppHost host;
   if (!host.Start(options)) return 2;
 
@@ -137,7 +145,12 @@ int main(int argc, char** argv) {
     PlayerLoop::RunFrame(real);
 
     if (frames > 0 && frame + 1 >= frames) {
-      if (shooting) {
+      Scene* active = SceneManager::GetActiveScene();
+      if (shooting && !options.scene.empty() && (!active || active->name() != options.scene)) {
+        // A picture of whatever was there before would pass for the scene asked for.
+        std::fprintf(stderr, "tethered: scene '%s' did not load; no screenshot written\n", options.scene.c_str());
+        status = 1;
+      } else if (shooting) {
         const Viewport& vp = renderer.viewport();
         PixelImage image = Screenshot::Capture(vp.x, vp.y, vp.width, vp.height);
         if (Screenshot::SavePng(image, screenshot, error)) {

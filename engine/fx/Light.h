@@ -17,8 +17,9 @@ class Light : public Behaviour {
   float range = 10.0f;      // point and spot
   float spotAngle = 30.0f;  // full cone angle, degrees
 
+  // "type" names the component in scene files, so the light's type is stored as "lightType".
   static void Reflect(FieldTable<Light>& t) {
-    t.Field("type", &Light::type);
+    t.Field("lightType", &Light::type);
     t.Field("color", &Light::color);
     t.Field("intensity", &Light::intensity);
     t.Field("range", &Light::range);

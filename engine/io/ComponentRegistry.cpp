@@ -1,6 +1,7 @@
 #include "engine/io/ComponentRegistry.h"
 
 #include <map>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace engine {
@@ -23,6 +24,11 @@ void ComponentRegistry::Add(ComponentType type) {
   r.nameByType.insert_or_assign(type.type, type.name);
   std::string name = type.name;
   r.byName.insert_or_assign(name, std::move(type));
+}
+
+void ComponentRegistry::CheckFieldName(const char* typeName, const std::string& field) {
+  if (field == "type" || field == "enabled")
+    throw std::logic_error(std::string(typeName) + ": the field name \"" + field + "\" is reserved in scene files");
 }
 
 const ComponentType* ComponentRegistry::Find(const std::string& name) {

@@ -21,9 +21,12 @@ struct ComponentType {
 
 class ComponentRegistry {
  public:
+  // Throws std::logic_error when a field takes a name the scene format reserves ("type" names the
+  // component, "enabled" its switch): such a field could never be read back.
   template <class C>
   static void Register(const char* name) {
     static_assert(std::is_base_of_v<Component, C>);
+    for (auto& e : FieldTable<C>::Of().entries()) CheckFieldName(name, e.name);
     Add(ComponentType{name, std::type_index(typeid(C)), [] { return std::unique_ptr<Component>(new C()); },
                       [](Component& c, const Json& j, ReadContext& ctx) {
                         FieldTable<C>::Of().Read(static_cast<C&>(c), j, ctx);
@@ -39,6 +42,7 @@ class ComponentRegistry {
 
  private:
   static void Add(ComponentType type);
+  static void CheckFieldName(const char* typeName, const std::string& field);
 };
 
 // Stands in for a component whose type this build does not know; keeps its data so a save writes

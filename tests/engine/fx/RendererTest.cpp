@@ -199,12 +199,18 @@ TEST_F(RendererTest, RegistersComponentsByName) {
     ASSERT_TRUE(t) << name;
     EXPECT_EQ(t->name, name);
   }
-  auto* light = GameObject::Create("sun")->AddComponent<Light>();
-  Read(*light, Json{{"type", "Point"}, {"intensity", 2.5}, {"color", "#ff0000"}});
+  // In a scene file "type" names the component, so the light's own type travels as "lightType".
+  Scene scene("lights", -1);
+  SceneFile::Read(scene, Json::parse(R"({"objects": [{"name": "sun", "components": [
+      {"type": "Light", "lightType": "Point", "intensity": 2.5, "color": "#ff0000"}]}]})"),
+                  "lights.scene.json");
+  auto* light = scene.GetRootGameObjects()[0]->GetComponent<Light>();
+  ASSERT_TRUE(light);
   EXPECT_EQ(light->type, LightType::Point);
-  EXPECT_EQ(Write(*light)["type"], "Point");
+  EXPECT_EQ(Write(*light)["lightType"], "Point");
   EXPECT_FLOAT_EQ(light->intensity, 2.5f);
   EXPECT_FLOAT_EQ(light->color.g, 0.0f);
+  scene.DestroyAll();
 }
 
 }  // namespace

@@ -266,6 +266,15 @@ TEST_F(SceneLoading, TemplatesInstantiateWithOverridesAndRemappedReferences) {
   EXPECT_EQ(s.GetRootGameObjects()[2]->GetComponent<Mover>()->target.get(), lamp);
 }
 
+TEST_F(SceneFiles, FieldNamesTheFormatReservesAreRefusedAtRegistration) {
+  struct Clashing : Behaviour {
+    int type = 0;
+    static void Reflect(FieldTable<Clashing>& t) { t.Field("type", &Clashing::type); }
+  };
+  EXPECT_THROW(ComponentRegistry::Register<Clashing>("Clashing"), std::logic_error);
+  EXPECT_EQ(ComponentRegistry::Find("Clashing"), nullptr);
+}
+
 TEST_F(SceneFiles, CopyRemapsReferencesInsideTheTreeAndKeepsThoseOutside) {
   GameObject* outside = GameObject::Create("Outside");
   GameObject* root = GameObject::Create("Root");

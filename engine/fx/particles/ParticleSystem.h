@@ -1,0 +1,151 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/EnumNames.h"
+#include "engine/io/FieldTable.h"
+#include "engine/math/Color.h"
+
+namespace engine {
+
+// How a particle finds what it hits during a step: a ray along its motion (does not tunnel
+// through thin walls) or a sphere of its size at its new position.
+enum class ParticleCollisionQuery { Ray = 0, Sphere = 1 };
+
+}  // namespace engine
+
+TETHERED_ENUM_NAMES(engine::ParticleCollisionQuery, {"Ray", engine::ParticleCollisionQuery::Ray},
+                    {"Sphere", engine::ParticleCollisionQuery::Sphere})
+
+namespace engine {
+
+class Collider;
+
+struct ParticleBurst {
+  float time = 0;  // seconds into each cycle
+  int count = 30;
+
+  static void Reflect(FieldTable<ParticleBurst>& t) {
+    t.Field("time", &ParticleBurst::time);
+    t.Field("count", &ParticleBurst::count);
+  }
+};
+
+// One live particle, in world space: what the renderer draws.
+struct Particle {
+  Vector3 position;
+  Vector3 velocity;
+  float size = 1;
+  Color color;
+  float remainingLifetime = 0;
+  float startLifetime = 0;
+};
+
+// Emits particles from a cone along the object's local +Z and moves them in world space, once per
+// physics step. With collisions on, particles bounce off colliders of `collidesWith`, and every hit
+// particle sends OnParticleCollision to the components of the hit collider's object (with this
+// system's object) and to those of this system's object (with the hit object), after the step.
+class ParticleSystem final : public Behaviour {
+ public:
+  // Main.
+  float duration = 5;
+  bool looping = true;
+  bool playOnAwake = true;
+  float startLifetime = 5;
+  float startSpeed = 5;
+  float startSize = 1;
+  Color startColor = Color::white();
+  float gravityModifier = 0;
+  int maxParticles = 1000;
+  // Emission.
+  float rateOverTime = 10;
+  std::vector<ParticleBurst> bursts;
+  // Shape: a cone of this half angle (degrees) whose base is a disc of this radius.
+  float coneAngle = 25;
+  float coneRadius = 1;
+  // Collision.
+  bool collisionEnabled = false;
+  int collidesWith = ~0;
+  ParticleCollisionQuery collisionQuery = ParticleCollisionQuery::Ray;
+  // Collision radius = startSize / 2 × this.
+  float radiusScale = 1;
+  float bounce = 1;
+  float dampen = 0;
+  // Share of the start lifetime a particle loses per hit (1 kills it).
+  float lifetimeLoss = 0;
+  bool sendCollisionMessages = true;
+  // Emission randomness; 0 takes a seed from Random when the system starts playing.
+  std::uint32_t randomSeed = 0;
+
+  void Play(bool withChildren = true);
+  // Stops emitting; live particles play out.
+  void Stop(bool withChildren = true);
+  void Clear(bool withChildren = true);
+  // Emits `count` particles at once (also while stopped).
+  void Emit(int count);
+
+  bool isPlaying() const { return playing_; }
+  bool isEmitting() const { return emitting_; }
+  bool isStopped() const { return !playing_ && particles_.empty(); }
+  int particleCount() const { return static_cast<int>(particles_.size()); }
+  float time() const { return time_; }
+  const std::vector<Particle>& particles() const { return particles_; }
+
+  static void Reflect(FieldTable<ParticleSystem>& t) {
+    t.Field("duration", &ParticleSystem::duration);
+    t.Field("looping", &ParticleSystem::looping);
+    t.Field("playOnAwake", &ParticleSystem::playOnAwake);
+    t.Field("startLifetime", &ParticleSystem::startLifetime);
+    t.Field("startSpeed", &ParticleSystem::startSpeed);
+    t.Field("startSize", &ParticleSystem::startSize);
+    t.Field("startColor", &ParticleSystem::startColor);
+    t.Field("gravityModifier", &ParticleSystem::gravityModifier);
+    t.Field("maxParticles", &ParticleSystem::maxParticles);
+    t.Field("rateOverTime", &ParticleSystem::rateOverTime);
+    t.Field("bursts", &ParticleSystem::bursts);
+    t.Field("coneAngle", &ParticleSystem::coneAngle);
+    t.Field("coneRadius", &ParticleSystem::coneRadius);
+    t.Field("collisionEnabled", &ParticleSystem::collisionEnabled);
+    t.Field("collidesWith", &ParticleSystem::collidesWith);
+    t.Field("collisionQuery", &ParticleSystem::collisionQuery);
+    t.Field("radiusScale", &ParticleSystem::radiusScale);
+    t.Field("bounce", &ParticleSystem::bounce);
+    t.Field("dampen", &ParticleSystem::dampen);
+    t.Field("lifetimeLoss", &ParticleSystem::lifetimeLoss);
+    t.Field("sendCollisionMessages", &ParticleSystem::sendCollisionMessages);
+    t.Field("randomSeed", &ParticleSystem::randomSeed);
+  }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // --- engine internals (the frame hooks) ---
+  void Step(float dt);
+  void DeliverCollisions();
+  static std::vector<ParticleSystem*> activeSystems();
+
+ private:
+  struct Hit {
+    Ref<GameObject> other;
+  };
+  void EmitOne();
+  float Random01();
+  void Collide(Particle& p, Vector3 from, float dt);
+
+  bool playing_ = false;
+  bool emitting_ = false;
+  float time_ = 0;
+  float emitCarry_ = 0;
+  std::uint64_t rng_ = 0x9E3779B97F4A7C15ull;
+  std::vector<Particle> particles_;
+  std::vector<Hit> hits_;
+  std::vector<Collider*> candidates_;
+  std::vector<Bounds> candidateBounds_;
+};
+
+// Registers ParticleSystem with the component registry and installs its step (after the rope) and
+// its collision messages (after the trigger and collision callbacks). Safe to call more than once.
+void RegisterParticleComponents();
+
+}  // namespace engine

@@ -1,0 +1,172 @@
+#include "engine/render/UiRenderer.h"
+
+#include <algorithm>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/camera/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+namespace {
+
+Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+void Walk(GameObject* go, std::vector<Graphic*>& out) {
+  if (!go->activeInHierarchy() || go->destroyRequested()) return;
+  for (const auto& c : go->components())
+    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) out.push_back(g);
+  for (const auto& child : go->children()) Walk(child.get(), out);
+}
+
+}  // namespace
+
+void UiRenderer::Collect(bool overlay, const Camera* cam, std::vector<Entry>& out) {
+  int walk = 0;
+  for (Canvas* canvas : Canvas::allCanvases()) {
+    if (!canvas || !canvas->isActiveAndEnabled() || !canvas->isRootCanvas()) continue;
+    if (canvas->isOverlay() != overlay) continue;
+    if (!overlay) {
+      if (canvas->renderMode == RenderMode::ScreenSpaceCamera && canvas->eventCamera() != cam) continue;
+      if (canvas->renderMode == RenderMode::WorldSpace && !cam->IsLayerVisible(canvas->gameObject()->layer)) continue;
+    }
+    std::vector<Graphic*> graphics;
+    Walk(canvas->gameObject(), graphics);
+    for (Graphic* g : graphics) {
+      const Canvas* home = g->canvas();
+      if (!home) continue;
+      if (!overlay && !cam->IsLayerVisible(g->gameObject()->layer)) continue;
+      const Canvas* sorting = home->sortingCanvas();
+      out.push_back({g, sorting ? sorting->sortingOrder : canvas->sortingOrder, walk++});
+    }
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
+    return a.order != b.order ? a.order < b.order : a.walk < b.walk;
+  });
+}
+
+void UiRenderer::Draw(std::vector<Entry>& entries) {
+  for (const Entry& e : entries) {
+    if (auto* image = dynamic_cast<const Image*>(e.graphic)) DrawImage(*image);
+    else if (auto* text = dynamic_cast<const Text*>(e.graphic)) DrawText(*text);
+  }
+  owner_.quads().Flush();
+}
+
+void UiRenderer::DrawForCamera(const Camera& cam, const glm::mat4& viewProjection) {
+  drawn_ = 0;
+  std::vector<Entry> entries;
+  Collect(false, &cam, entries);
+  if (entries.empty()) return;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  owner_.quads().Begin(viewProjection);
+  Draw(entries);
+}
+
+void UiRenderer::DrawOverlay() {
+  drawn_ = 0;
+  std::vector<Entry> entries;
+  Collect(true, nullptr, entries);
+  if (entries.empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  // Overlay elements live in screen pixels; their z only orders nothing.
+  const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(Screen::width), 0.0f, static_cast<float>(Screen::height),
+                                      -1.0e6f, 1.0e6f);
+  owner_.quads().Begin(pixels);
+  Draw(entries);
+}
+
+void UiRenderer::DrawImage(const Image& image) {
+  const RectTransform* rt = image.rectTransform();
+  if (!rt) return;
+  Rect r = rt->rect();
+  if (r.width <= 0 || r.height <= 0) return;
+  Color color = Mul(image.color, image.tint);
+  unsigned tex = 0;
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+  float fillH = 1.0f, fillV = 1.0f;
+  if (image.material) {
+    color = Mul(color, image.material->color);
+    if (image.material->floats.count(kFillProperty)) fillV = std::clamp(image.material->GetFloat(kFillProperty), 0.0f, 1.0f);
+  }
+  if (image.sprite && image.sprite->texture && image.sprite->texture->width > 0 && image.sprite->texture->height > 0) {
+    const auto& t = *image.sprite->texture;
+    const Rect sr = image.sprite->rect;
+    tex = owner_.textures().Get(image.sprite->texture);
+    u0 = sr.x / static_cast<float>(t.width);
+    u1 = (sr.x + sr.width) / static_cast<float>(t.width);
+    v0 = sr.y / static_cast<float>(t.height);
+    v1 = (sr.y + sr.height) / static_cast<float>(t.height);
+    if (image.preserveAspect && sr.width > 0 && sr.height > 0) {
+      const float aspect = sr.width / sr.height;
+      if (r.width / r.height > aspect) {
+        const float w = r.height * aspect;
+        r.x += (r.width - w) * 0.5f;
+        r.width = w;
+      } else {
+        const float h = r.width / aspect;
+        r.y += (r.height - h) * 0.5f;
+        r.height = h;
+      }
+    }
+  } else if (image.material && image.material->mainTexture) {
+    tex = owner_.textures().Get(image.material->mainTexture);
+  } else {
+    tex = owner_.textures().white();
+  }
+  if (image.type == ImageType::Filled) fillH = std::clamp(image.fillAmount, 0.0f, 1.0f);
+  if (fillH <= 0 || fillV <= 0 || color.a <= 0) return;
+  const float w = r.width * fillH, h = r.height * fillV;
+  const float uw = u0 + (u1 - u0) * fillH, vh = v0 + (v1 - v0) * fillV;
+
+  const Matrix4x4 m = rt->transform()->localToWorldMatrix();
+  auto P = [&](float x, float y) { return m.MultiplyPoint({x, y, 0}); };
+  const QuadVertex q[4] = {{P(r.x, r.y), {u0, v0}, color},
+                           {P(r.x, r.y + h), {u0, vh}, color},
+                           {P(r.x + w, r.y + h), {uw, vh}, color},
+                           {P(r.x + w, r.y), {uw, v0}, color}};
+  owner_.quads().Add(tex, q);
+  ++drawn_;
+}
+
+void UiRenderer::DrawText(const Text& text) {
+  if (text.text.empty() || text.fontSize <= 0) return;
+  const RectTransform* rt = text.rectTransform();
+  if (!rt) return;
+  const Rect r = rt->rect();
+  const Color color = Mul(text.color, text.tint);
+  if (color.a <= 0) return;
+  const int a = static_cast<int>(text.alignment);
+  const TextAlign align{a % 3, a / 3};
+  const bool bold = text.fontStyle == FontStyle::Bold || text.fontStyle == FontStyle::BoldAndItalic;
+  FontAtlas& font = owner_.font(bold ? 1 : 0);
+  const TextLayout layout = font.Layout(text.text, static_cast<float>(text.fontSize), r.width, r.height, align);
+  if (layout.quads.empty()) return;
+  const unsigned tex = font.texture();
+  const Matrix4x4 m = rt->transform()->localToWorldMatrix();
+  auto P = [&](float x, float y) { return m.MultiplyPoint({r.x + x, r.y + y, 0}); };
+  for (const GlyphQuad& g : layout.quads) {
+    const QuadVertex q[4] = {{P(g.x0, g.y0), {g.u0, g.v0}, color},
+                             {P(g.x0, g.y1), {g.u0, g.v1}, color},
+                             {P(g.x1, g.y1), {g.u1, g.v1}, color},
+                             {P(g.x1, g.y0), {g.u1, g.v0}, color}};
+    owner_.quads().Add(tex, q);
+  }
+  ++drawn_;
+}
+
+}  // namespace engine

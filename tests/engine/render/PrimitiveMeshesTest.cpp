@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/render/PrimitiveMeshes.h"
+
+using namespace engine;
+
+namespace {
+
+struct Extent {
+  Vector3 min{1e9f, 1e9f, 1e9f}, max{-1e9f, -1e9f, -1e9f};
+};
+
+Extent Measure(const MeshData& d) {
+  Extent e;
+  for (const Vector3& p : d.positions)
+    for (int i = 0; i < 3; ++i) {
+      e.min[i] = std::min(e.min[i], p[i]);
+      e.max[i] = std::max(e.max[i], p[i]);
+    }
+  return e;
+}
+
+void ExpectNear(Vector3 a, Vector3 b, float tol = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, tol);
+  EXPECT_NEAR(a.y, b.y, tol);
+  EXPECT_NEAR(a.z, b.z, tol);
+}
+
+}  // namespace
+
+TEST(PrimitiveMeshes, ShapesHaveTheDocumentedSizesAndOutwardNormals) {
+  struct Case {
+    PrimitiveType type;
+    Vector3 min, max;
+  };
+  const Case cases[] = {
+      {PrimitiveType::Cube, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+      {PrimitiveType::Sphere, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+      {PrimitiveType::Capsule, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+      {PrimitiveType::Cylinder, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+      {PrimitiveType::Plane, {-5, 0, -5}, {5, 0, 5}},
+      {PrimitiveType::Quad, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    MeshData d = PrimitiveMeshes::Build(c.type);
+    ASSERT_FALSE(d.indices.empty());
+    ASSERT_EQ(d.normals.size(), d.positions.size());
+    ASSERT_EQ(d.uvs.size(), d.positions.size());
+    Extent e = Measure(d);
+    ExpectNear(e.min, c.min, 2e-3f);
+    ExpectNear(e.max, c.max, 2e-3f);
+    for (std::uint32_t i : d.indices) ASSERT_LT(i, d.positions.size());
+    for (std::size_t i = 0; i < d.positions.size(); ++i) {
+      EXPECT_NEAR(d.normals[i].magnitude(), 1.0f, 1e-4f);
+      if (c.type == PrimitiveType::Plane) {
+        EXPECT_EQ(d.normals[i], Vector3::up());
+      } else if (c.type == PrimitiveType::Quad) {
+        EXPECT_EQ(d.normals[i], Vector3::back());  // faces -Z
+      } else if (d.positions[i].sqrMagnitude() > 1e-6f) {
+        EXPECT_GT(Vector3::Dot(d.normals[i], d.positions[i]), 0.0f) << "normal points inwards at vertex " << i;
+      }
+    }
+  }
+}
+
+TEST(PrimitiveMeshes, BlendShapesMoveVerticesByWeight) {
+  Mesh mesh;
+  mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  mesh.subMeshes = {{0, 1, 2}};
+  mesh.blendShapes = {{"Fill", {{0, 0, 0}, {2, 0, 0}, {0, 4, 0}}}};
+  const struct {
+    float weight;
+    Vector3 v1, v2;
+  } cases[] = {{0, {1, 0, 0}, {0, 1, 0}}, {50, {2, 0, 0}, {0, 3, 0}}, {100, {3, 0, 0}, {0, 5, 0}}};
+  for (const auto& c : cases) {
+    MeshData d = PrimitiveMeshes::FromMesh(mesh, {c.weight});
+    ExpectNear(d.positions[1], c.v1);
+    ExpectNear(d.positions[2], c.v2);
+    ASSERT_EQ(d.normals.size(), 3u);  // computed: the asset has none
+    EXPECT_NEAR(std::fabs(d.normals[0].z), 1.0f, 1e-5f);
+  }
+}
+
+TEST(PrimitiveMeshes, MalformedMeshAssetsNeverIndexPastTheVertices) {
+  Mesh mesh;
+  mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  mesh.normals = {{0, 0, -1}};  // wrong count: ignored, recomputed
+  mesh.subMeshes = {{0, 1, 2, 0, 1, 7, -1, 0, 1, 2, 1}, {}};
+  mesh.blendShapes = {{"Short", {{1, 1, 1}}}};  // wrong count: ignored
+  MeshData d = PrimitiveMeshes::FromMesh(mesh, {100, 100});
+  ASSERT_EQ(d.subMeshes.size(), 2u);
+  EXPECT_EQ(d.subMeshes[0].count, 3u);
+  EXPECT_EQ(d.subMeshes[1].count, 0u);
+  EXPECT_EQ(d.indices.size(), 3u);
+  ExpectNear(d.positions[1], {1, 0, 0});
+  EXPECT_EQ(d.normals.size(), 3u);
+}
+
+TEST(PrimitiveMeshes, TubeFollowsItsPointsAtItsRadius) {
+  const std::vector<Vector3> points = {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {2, 2, 1}};
+  const float radius = 0.1f;
+  const int sides = 8;
+  MeshData d = PrimitiveMeshes::Tube(points, radius, sides);
+  const std::size_t ring = sides + 1;
+  ASSERT_GE(d.positions.size(), points.size() * ring);
+  for (std::size_t i = 0; i < points.size(); ++i)
+    for (std::size_t s = 0; s < ring; ++s)
+      EXPECT_NEAR(Vector3::Distance(d.positions[i * ring + s], points[i]), radius, 1e-4f);
+  for (std::uint32_t i : d.indices) ASSERT_LT(i, d.positions.size());
+  EXPECT_TRUE(PrimitiveMeshes::Tube({{0, 0, 0}}, radius).indices.empty());
+  // Coincident particles (a slack rope) must not produce NaNs.
+  MeshData slack = PrimitiveMeshes::Tube({{0, 0, 0}, {0, 0, 0}, {0, 1, 0}}, radius);
+  for (const Vector3& p : slack.positions) ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+}

@@ -1,0 +1,335 @@
+// Renders small scenes offscreen and checks what a broken renderer would get wrong: where the sky
+// and the ground are, an object's colour where the camera projects it, the culling mask, lights,
+// blending, blend shapes and the UI (text inside its rectangle, canvas order, camera canvases).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include <stb_image.h>
+
+#include "engine/camera/Camera.h"
+#include "engine/fx/Light.h"
+#include "engine/fx/Material.h"
+#include "engine/fx/MeshRenderer.h"
+#include "engine/fx/SkinnedMeshRenderer.h"
+#include "engine/input/Input.h"
+#include "engine/render/GameWindow.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kW = 360, kH = 640;
+
+float Luma(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+class ScreenshotTest : public testing_support::EngineTest {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);  // never a visible window, display or not
+    window = new GameWindow();
+    renderer = new SceneRenderer();
+    WindowOptions o;
+    o.width = kW;
+    o.height = kH;
+    o.hidden = true;
+    o.vsync = false;
+    std::string error;
+    if (!window->Open(o, error) || !renderer->Init(error)) setupError = error;
+  }
+  static void TearDownTestSuite() {
+    renderer->Shutdown();
+    delete renderer;
+    delete window;
+  }
+  void SetUp() override {
+    EngineTest::SetUp();
+    ASSERT_TRUE(setupError.empty()) << "offscreen GL: " << setupError;
+    Screen::width = kW;
+    Screen::height = kH;
+  }
+
+  PixelImage Shoot() {
+    int w = 0, h = 0;
+    window->GetDrawableSize(w, h);
+    renderer->Render(w, h);
+    const Viewport& vp = renderer->viewport();
+    return Screenshot::Capture(vp.x, vp.y, vp.width, vp.height);
+  }
+  // A screen point (origin bottom-left) in a picture (rows top-down).
+  static Color At(const PixelImage& img, Vector3 screen) {
+    return img.At(static_cast<int>(screen.x), img.height - 1 - static_cast<int>(screen.y));
+  }
+
+  Camera* MakeCamera(CameraClearFlags clear = CameraClearFlags::Skybox) {
+    GameObject* go = GameObject::Create("Main Camera");
+    go->SetTag("MainCamera");
+    go->transform()->SetPosition({0, 1, -10});
+    auto* cam = go->AddComponent<Camera>();
+    cam->clearFlags = clear;
+    cam->backgroundColor = Color::white();
+    return cam;
+  }
+  static Light* MakeSun(float intensity = 1.0f) {
+    GameObject* go = GameObject::Create("Directional Light");
+    go->transform()->SetEulerAngles({50, -30, 0});
+    auto* light = go->AddComponent<Light>();
+    light->intensity = intensity;
+    return light;
+  }
+  static MeshRenderer* MakeShape(const char* name, PrimitiveType type, Vector3 pos, Vector3 scale, Color color) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->SetPosition(pos);
+    go->transform()->SetLocalScale(scale);
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->SetPrimitive(type);
+    auto m = std::make_shared<Material>();
+    m->color = color;
+    r->SetSharedMaterial(m);
+    return r;
+  }
+  static Canvas* MakeCanvas(const char* name, int order) {
+    auto* c = GameObject::Create(name)->AddComponent<Canvas>();
+    c->sortingOrder = order;
+    return c;
+  }
+  template <class G>
+  static G* MakeElement(const char* name, Canvas* canvas, Vector2 offset, Vector2 size) {
+    GameObject* go = GameObject::Create(name, canvas->transform());
+    auto* rt = RectTransform::Ensure(go);
+    rt->sizeDelta = size;
+    rt->SetAnchoredPosition(offset);
+    return go->AddComponent<G>();
+  }
+
+  static inline GameWindow* window = nullptr;
+  static inline SceneRenderer* renderer = nullptr;
+  static inline std::string setupError;
+};
+
+}  // namespace
+
+TEST_F(ScreenshotTest, SkyAboveGroundBelowAndAnObjectWhereTheCameraProjectsIt) {
+  Camera* cam = MakeCamera();
+  MakeSun();
+  MakeShape("Ground", PrimitiveType::Plane, {0, 0, 0}, {10, 1, 10}, {0.3f, 0.75f, 0.3f});
+  MakeShape("Box", PrimitiveType::Cube, {1.5f, 1, 0}, {1, 1, 1}, {0.95f, 0.15f, 0.1f});
+  PixelImage img = Shoot();
+  ASSERT_EQ(img.width, kW);
+  ASSERT_EQ(img.height, kH);
+
+  // The camera looks level from 1 above the ground: sky in the top half, deeper blue upwards.
+  const Color sky = img.At(kW / 2, 5), nearHorizon = img.At(kW / 2, kH / 2 - 30);
+  EXPECT_GT(sky.b, 0.85f);
+  EXPECT_GT(sky.b, sky.r + 0.2f);
+  EXPECT_GT(nearHorizon.r, sky.r + 0.05f);
+  EXPECT_GT(nearHorizon.b, 0.85f);
+  const Color ground = img.At(kW / 2, kH - 5);
+  EXPECT_GT(ground.g, ground.r + 0.25f);
+  EXPECT_GT(ground.g, ground.b + 0.25f);
+
+  const Vector3 p = cam->WorldToScreenPoint({1.5f, 1, 0});
+  ASSERT_GT(p.x, kW / 2 + 10);  // the box is right of centre: a mirrored renderer fails here
+  const Color box = At(img, p);
+  EXPECT_GT(box.r, 0.6f);
+  EXPECT_LT(box.g, 0.35f);
+  // Left of centre at the same height there is only sky.
+  const Color mirror = At(img, {kW - p.x, p.y, 0});
+  EXPECT_GT(mirror.b, mirror.r);
+}
+
+TEST_F(ScreenshotTest, CullingMaskLeavesOutLayersTheCameraDoesNotSee) {
+  Camera* cam = MakeCamera();
+  MakeSun();
+  MeshRenderer* box = MakeShape("Hidden", PrimitiveType::Cube, {0, 1, 0}, {2, 2, 2}, {1, 0.9f, 0.1f});
+  box->gameObject()->layer = 8;
+  const Vector3 p = cam->WorldToScreenPoint({0, 1, 0});
+  cam->cullingMask = ~(1 << 8);
+  Color hidden = At(Shoot(), p);
+  EXPECT_GT(hidden.b, 0.8f) << "the sky shows where the culled box is";
+  cam->cullingMask = -1;
+  Color shown = At(Shoot(), p);
+  EXPECT_GT(shown.r, 0.6f);
+  EXPECT_LT(shown.b, 0.4f);
+}
+
+TEST_F(ScreenshotTest, LightIntensityBrightensWhatItShinesOn) {
+  Camera* cam = MakeCamera(CameraClearFlags::SolidColor);
+  Light* sun = MakeSun(0.0f);
+  MakeShape("Box", PrimitiveType::Sphere, {0, 1, 0}, {3, 3, 3}, {0.6f, 0.6f, 0.6f});
+  const Vector3 p = cam->WorldToScreenPoint({0, 1, 0});
+  const float dark = Luma(At(Shoot(), p));
+  sun->intensity = 1.5f;
+  const float lit = Luma(At(Shoot(), p));
+  EXPECT_GT(lit, dark + 0.1f);
+  sun->SetEnabled(false);
+  EXPECT_NEAR(Luma(At(Shoot(), p)), dark, 0.02f);
+}
+
+TEST_F(ScreenshotTest, TransparentMaterialsBlendWithWhatIsBehind) {
+  Camera* cam = MakeCamera(CameraClearFlags::SolidColor);
+  MakeSun();
+  MakeShape("Back", PrimitiveType::Cube, {0, 1, 2}, {3, 3, 1}, {1, 0, 0});
+  MeshRenderer* glass = MakeShape("Glass", PrimitiveType::Quad, {0, 1, 0}, {2, 2, 1}, {0, 0, 1, 0.5f});
+  const Vector3 p = cam->WorldToScreenPoint({0, 1, 0});
+  Color mixed = At(Shoot(), p);
+  EXPECT_GT(mixed.r, 0.25f);
+  EXPECT_GT(mixed.b, 0.25f);
+  glass->sharedMaterial()->color.a = 1.0f;
+  Color opaque = At(Shoot(), p);
+  EXPECT_LT(opaque.r, 0.1f);
+}
+
+TEST_F(ScreenshotTest, BlendShapeWeightInflatesTheBalloon) {
+  Camera* cam = MakeCamera(CameraClearFlags::SolidColor);
+  MakeSun();
+  // A sphere whose one blend shape makes it three times as wide.
+  MeshData sphere = PrimitiveMeshes::Build(PrimitiveType::Sphere);
+  auto mesh = std::make_shared<Mesh>();
+  mesh->vertices = sphere.positions;
+  mesh->normals = sphere.normals;
+  std::vector<int> tris(sphere.indices.begin(), sphere.indices.end());
+  mesh->subMeshes = {tris};
+  BlendShape fill{"Fill", {}};
+  for (const Vector3& v : sphere.positions) fill.deltaVertices.push_back(v * 2.0f);
+  mesh->blendShapes = {fill};
+  GameObject* go = GameObject::Create("Balloon");
+  go->transform()->SetPosition({0, 1, 0});
+  auto* skin = go->AddComponent<SkinnedMeshRenderer>();
+  skin->sharedMesh = mesh;
+  auto m = std::make_shared<Material>();
+  m->color = {0.9f, 0.2f, 0.8f};
+  skin->SetSharedMaterial(m);
+
+  const Vector3 rim = cam->WorldToScreenPoint({1.1f, 1, 0});  // outside the empty balloon, inside the full one
+  const Vector3 centre = cam->WorldToScreenPoint({0, 1, 0});
+  skin->SetBlendShapeWeight(0, 0);
+  PixelImage empty = Shoot();
+  EXPECT_GT(At(empty, rim).g, 0.9f) << "background beside the empty balloon";
+  EXPECT_LT(At(empty, centre).g, 0.5f);
+  skin->SetBlendShapeWeight(0, 100);
+  PixelImage full = Shoot();
+  EXPECT_LT(At(full, rim).g, 0.5f);
+  EXPECT_GT(At(full, rim).r, 0.5f);
+}
+
+TEST_F(ScreenshotTest, TextIsDrawnInsideItsRectangle) {
+  MakeCamera(CameraClearFlags::SolidColor);  // white background
+  Canvas* canvas = MakeCanvas("Canvas", 0);
+  const Vector2 offset{0, 150}, size{300, 80};
+  auto* text = MakeElement<Text>("Title", canvas, offset, size);
+  text->text = "HELLO";
+  text->fontSize = 48;
+  text->color = Color::black();
+  text->alignment = TextAnchor::MiddleCenter;
+  PixelImage img = Shoot();
+
+  // The rectangle in picture rows (top-down).
+  const int x0 = static_cast<int>(kW / 2 + offset.x - size.x / 2), x1 = static_cast<int>(kW / 2 + offset.x + size.x / 2);
+  const int yTop = static_cast<int>(kH - (kH / 2 + offset.y + size.y / 2)), yBottom = static_cast<int>(kH - (kH / 2 + offset.y - size.y / 2));
+  int inside = 0, outside = 0, leftHalf = 0, rightHalf = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      if (Luma(img.At(x, y)) > 0.5f) continue;
+      const bool in = x >= x0 - 1 && x <= x1 + 1 && y >= yTop - 1 && y <= yBottom + 1;
+      (in ? inside : outside)++;
+      if (in) (x < kW / 2 ? leftHalf : rightHalf)++;
+    }
+  EXPECT_GT(inside, 300) << "the glyphs cover part of the rectangle";
+  EXPECT_EQ(outside, 0);
+  EXPECT_GT(leftHalf, inside / 4) << "centred text spreads across the middle";
+  EXPECT_GT(rightHalf, inside / 4);
+
+  text->SetEnabled(false);
+  PixelImage blank = Shoot();
+  EXPECT_GT(Luma(blank.At(kW / 2, yTop + (yBottom - yTop) / 2)), 0.9f);
+}
+
+TEST_F(ScreenshotTest, CanvasSortingOrderDecidesWhichIsOnTop) {
+  MakeCamera(CameraClearFlags::SolidColor);
+  Canvas* a = MakeCanvas("A", 5);
+  Canvas* b = MakeCanvas("B", 1);
+  MakeElement<Image>("Red", a, {0, 0}, {200, 200})->color = Color::red();
+  auto* green = MakeElement<Image>("Green", b, {40, 0}, {200, 200});
+  green->color = Color::green();
+  Color c = Shoot().At(kW / 2, kH / 2);
+  EXPECT_GT(c.r, 0.9f);
+  EXPECT_LT(c.g, 0.1f);
+  b->sortingOrder = 9;
+  c = Shoot().At(kW / 2, kH / 2);
+  EXPECT_GT(c.g, 0.9f);
+  EXPECT_LT(c.r, 0.1f);
+  // Within a canvas, later siblings are on top; a half-transparent one lets the other through.
+  auto* over = MakeElement<Image>("Over", b, {0, 0}, {100, 100});
+  over->color = {0, 0, 1, 0.5f};
+  c = Shoot().At(kW / 2, kH / 2);
+  EXPECT_NEAR(c.b, 0.5f, 0.06f);
+  EXPECT_NEAR(c.g, 0.5f, 0.06f);
+}
+
+TEST_F(ScreenshotTest, CameraCanvasSitsInTheWorldBehindNearerObjects) {
+  Camera* cam = MakeCamera(CameraClearFlags::SolidColor);
+  MakeSun();
+  Canvas* canvas = MakeCanvas("Backdrop", 0);
+  canvas->renderMode = RenderMode::ScreenSpaceCamera;
+  canvas->worldCamera = cam;
+  canvas->planeDistance = 20;
+  auto* panel = MakeElement<Image>("Panel", canvas, {0, 0}, {10000, 10000});
+  panel->color = {0.1f, 0.2f, 0.9f};
+  MakeShape("Near", PrimitiveType::Cube, {0, 1, 0}, {2, 2, 2}, {1, 0.9f, 0.1f});
+  PixelImage img = Shoot();
+  const Color box = At(img, cam->WorldToScreenPoint({0, 1, 0}));
+  EXPECT_GT(box.r, 0.6f) << "the box is nearer than the canvas plane";
+  const Color back = img.At(10, 10);
+  EXPECT_GT(back.b, 0.8f);
+  EXPECT_LT(back.r, 0.2f);
+  // The same canvas as an overlay covers the box.
+  canvas->renderMode = RenderMode::ScreenSpaceOverlay;
+  EXPECT_LT(At(Shoot(), cam->WorldToScreenPoint({0, 1, 0})).r, 0.2f);
+}
+
+TEST_F(ScreenshotTest, SavedPngReadsBackAndBadPathsAreErrors) {
+  MakeCamera(CameraClearFlags::SolidColor)->backgroundColor = {1, 0.5f, 0};
+  PixelImage img = Shoot();
+  const std::string file = (std::filesystem::temp_directory_path() / "tethered_render_test.png").string();
+  std::string error;
+  ASSERT_TRUE(Screenshot::SavePng(img, file, error)) << error;
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(px, nullptr);
+  EXPECT_EQ(w, kW);
+  EXPECT_EQ(h, kH);
+  EXPECT_EQ(px[0], 255);
+  EXPECT_NEAR(px[1], 128, 2);
+  EXPECT_EQ(px[2], 0);
+  stbi_image_free(px);
+  std::filesystem::remove(file);
+
+  EXPECT_FALSE(Screenshot::SavePng(img, "/nonexistent-dir/shot.png", error));
+  EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos);
+  EXPECT_FALSE(Screenshot::SavePng(PixelImage{}, file, error));
+}
+
+TEST_F(ScreenshotTest, ScreenOfAnotherAspectIsLetterboxed) {
+  MakeCamera(CameraClearFlags::SolidColor);
+  Screen::width = 640;  // landscape logical screen in a portrait drawable
+  Screen::height = 360;
+  int w = 0, h = 0;
+  window->GetDrawableSize(w, h);
+  renderer->Render(w, h);
+  const Viewport vp = renderer->viewport();
+  EXPECT_EQ(vp.width, kW);
+  EXPECT_NEAR(vp.height, kW * 360 / 640, 1);
+  PixelImage whole = Screenshot::Capture(0, 0, w, h);
+  EXPECT_LT(Luma(whole.At(kW / 2, 2)), 0.05f) << "bar above";
+  EXPECT_GT(Luma(whole.At(kW / 2, kH / 2)), 0.95f) << "the screen in the middle";
+}
