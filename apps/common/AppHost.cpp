@@ -21,9 +21,7 @@
 
 using namespace engine;
 
-namespace {
-
-bool ParseScreen(const std::string& text, int& w, int& h) {
+bool AppHost::ParseSize(const std::string& text, int& w, int& h) {
   int a = 0, b = 0;
   char x = 0;
   if (std::sscanf(text.c_str(), "%d%c%d", &a, &x, &b) != 3 || (x != 'x' && x != 'X') || a <= 0 || b <= 0) return false;
@@ -31,8 +29,6 @@ bool ParseScreen(const std::string& text, int& w, int& h) {
   h = b;
   return true;
 }
-
-}  // namespace
 
 void AppHost::AddOptions(CLI::App& app, Options& o) {
   app.add_option("--scene", o.scene, "Start directly in this scene (default: the start scene)");
@@ -49,7 +45,7 @@ void AppHost::RegisterScriptStep(const std::string& key, InputScript::StepHandle
 }
 
 bool AppHost::Start(const Options& o) {
-  if (!ParseScreen(o.screen, Screen::width, Screen::height)) {
+  if (!ParseSize(o.screen, Screen::width, Screen::height)) {
     std::fprintf(stderr, "--screen: expected WxH, e.g. 1080x1920, got '%s'\n", o.screen.c_str());
     return false;
   }

@@ -22,6 +22,9 @@ class AppHost {
     std::uint64_t seed = 1;
   };
 
+  // "WxH" with both positive, e.g. "1080x1920".
+  static bool ParseSize(const std::string& text, int& width, int& height);
+
   // Adds the shared options to a command line.
   static void AddOptions(CLI::App& app, Options& options);
 

@@ -30,15 +30,6 @@ bool HaveDisplay() {
   return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
-bool ParseSize(const std::string& text, int& w, int& h) {
-  int a = 0, b = 0;
-  char x = 0;
-  if (std::sscanf(text.c_str(), "%d%c%d", &a, &x, &b) != 3 || (x != 'x' && x != 'X') || a <= 0 || b <= 0) return false;
-  w = a;
-  h = b;
-  return true;
-}
-
 std::string DefaultDataDir() {
   char* pref = SDL_GetPrefPath("Tethered", "Tethered");
   std::string dir = pref ? pref : "";
@@ -66,7 +57,7 @@ int main(int argc, char** argv) {
   const bool shooting = !screenshot.empty();
   if (shooting && frames < 0) frames = 60;
   int windowW = 0, windowH = 0;
-  if (!ParseSize(windowSize, windowW, windowH)) {
+  if (!AppHost::ParseSize(windowSize, windowW, windowH)) {
     std::fprintf(stderr, "--window: expected WxH, e.g. 540x960, got '%s'\n", windowSize.c_str());
     return 2;
   }

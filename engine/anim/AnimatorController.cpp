@@ -1,8 +1,8 @@
 #include "engine/anim/AnimatorController.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
+
+#include "engine/io/FileRead.h"
 
 namespace engine {
 
@@ -220,16 +220,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw LoadError(file, "", "cannot be read");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  Json j;
-  try {
-    j = Json::parse(ss.str());
-  } catch (const Json::parse_error& e) {
-    throw LoadError(file, "", std::string("is not valid JSON: ") + e.what());
-  }
+  Json j = ReadJsonFile(file);
   ReadContext ctx(file);
   return FromJson(j, ctx);
 }

@@ -1,9 +1,9 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/io/FileRead.h"
+
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "engine/io/SerializeContext.h"
 
@@ -123,10 +123,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::vector<std::uint8_t>& b
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw LoadError(file, "", "cannot be read");
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return FromWav(bytes, file);
+  const std::string text = ReadFileBytes(file);
+  return FromWav(std::vector<std::uint8_t>(text.begin(), text.end()), file);
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/fx/Material.h"
 
-#include "engine/fx/ReadJsonFile.h"
+#include "engine/io/FileRead.h"
 
 namespace engine {
 
@@ -75,7 +75,7 @@ Json Material::ToJson() const {
 }
 
 std::shared_ptr<Material> Material::LoadFile(const std::string& file) {
-  Json j = fx_detail::ReadJsonFile(file);
+  Json j = ReadJsonFile(file);
   ReadContext ctx(file);
   return FromJson(j, ctx);
 }

@@ -1,6 +1,6 @@
 #include "engine/fx/Mesh.h"
 
-#include "engine/fx/ReadJsonFile.h"
+#include "engine/io/FileRead.h"
 #include "engine/io/FieldTable.h"
 
 namespace engine {
@@ -41,7 +41,7 @@ void CheckTriangles(const std::vector<int>& tris, std::size_t vertexCount, ReadC
 }  // namespace
 
 std::shared_ptr<Mesh> Mesh::LoadFile(const std::string& file) {
-  Json j = fx_detail::ReadJsonFile(file);
+  Json j = ReadJsonFile(file);
   ReadContext ctx(file);
   if (!j.is_object()) ctx.Fail(std::string("expected a mesh object, found ") + j.type_name());
   auto mesh = std::make_shared<Mesh>();

@@ -7,19 +7,18 @@
 
 #include <stb_image.h>
 
+#include "engine/io/FileRead.h"
 #include "engine/io/SerializeContext.h"
 
 namespace engine {
 
 std::shared_ptr<Texture2D> Texture2D::LoadFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw LoadError(file, "", "cannot be read");
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = ReadFileBytes(file);
   if (bytes.empty()) throw LoadError(file, "", "is empty, not an image");
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) throw LoadError(file, "", "is too large");
 
   int w = 0, h = 0, channels = 0;
-  stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+  stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!data) throw LoadError(file, "", std::string("is not a readable image (") + stbi_failure_reason() + ")");
 
   auto tex = std::make_shared<Texture2D>();

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Debug.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCodeNames.h"
+#include "engine/io/FileRead.h"
 #include "engine/io/SerializeContext.h"
 
 namespace engine {
@@ -43,17 +42,7 @@ int ReadFinger(const nlohmann::json& obj, ReadContext& ctx) {
 }  // namespace
 
 void InputScript::LoadFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw LoadError(file, "", "cannot be read");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  Json j;
-  try {
-    j = Json::parse(ss.str());
-  } catch (const Json::parse_error& e) {
-    throw LoadError(file, "", std::string("malformed JSON: ") + e.what());
-  }
-  Load(j, file);
+  Load(ReadJsonFile(file), file);
 }
 
 void InputScript::Load(const Json& steps, const std::string& file) {

@@ -1,13 +1,12 @@
 #include "engine/io/Resources.h"
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/io/FieldTable.h"
+#include "engine/io/FileRead.h"
 #include "engine/io/SerializeContext.h"
 
 namespace engine {
@@ -29,14 +28,6 @@ ResourceState& R() {
   return *s;
 }
 
-std::string ReadWholeFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw LoadError(file, "", "cannot be read");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 void RegisterBuiltins() {
   ResourceState& s = R();
   if (s.builtinsRegistered) return;
@@ -44,7 +35,7 @@ void RegisterBuiltins() {
   s.loaders[std::type_index(typeid(TextAsset))] = {
       {".txt", ".json", ".bytes"}, [](const std::string&, const std::string& file) -> std::shared_ptr<Asset> {
         auto t = std::make_shared<TextAsset>();
-        t->text = ReadWholeFile(file);
+        t->text = ReadFileBytes(file);
         return t;
       }};
 }

@@ -1,14 +1,13 @@
 #include "engine/io/SceneFile.h"
 
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/SceneManager.h"
 #include "engine/io/ComponentRegistry.h"
+#include "engine/io/FileRead.h"
 #include "engine/io/FieldTable.h"
 #include "engine/io/Resources.h"
 
@@ -266,22 +265,10 @@ Json WriteTree(const GameObject& go, WriteContext& ctx) {
   return j;
 }
 
-Json ParseFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw LoadError(file, "", "cannot be read");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  try {
-    return Json::parse(ss.str());
-  } catch (const Json::parse_error& e) {
-    throw LoadError(file, "", std::string("malformed JSON: ") + e.what());
-  }
-}
-
 bool LoadBuildList() {
   std::string file = Application::dataPath + "/Config/build.json";
   try {
-    Json j = ParseFile(file);
+    Json j = ReadJsonFile(file);
     ReadContext ctx(file);
     if (!j.is_object() || !j.contains("scenes")) ctx.Fail("expected an object with a \"scenes\" array");
     std::vector<std::string> scenes;
@@ -301,7 +288,7 @@ void RegisterTemplateLoader() {
   std::call_once(templateLoaderOnce, [] {
     Resources::RegisterLoader<ObjectTemplate>({".prefab.json"}, [](const std::string&, const std::string& file) -> std::shared_ptr<Asset> {
       auto t = std::make_shared<ObjectTemplate>();
-      t->tree = ParseFile(file);
+      t->tree = ReadJsonFile(file);
       return t;
     });
   });
@@ -355,7 +342,7 @@ bool SceneFile::InstallSceneLoader() {
   SceneManager::SetSceneBuilder([](Scene& scene) {
     std::string file = ScenePath(scene.name());
     try {
-      Read(scene, ParseFile(file), file);
+      Read(scene, ReadJsonFile(file), file);
       return true;
     } catch (const LoadError& e) {
       Debug::LogError(std::string("Scene '") + scene.name() + "' failed to load: " + e.what());

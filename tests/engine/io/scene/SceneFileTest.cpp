@@ -228,7 +228,7 @@ TEST_F(SceneLoading, MalformedSceneFileIsLoggedAndTheRunningSceneStays) {
   EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Start");
   ASSERT_EQ(errors_.size(), 1u);
   EXPECT_NE(errors_[0].find("Broken.scene.json"), std::string::npos) << errors_[0];
-  EXPECT_NE(errors_[0].find("malformed JSON"), std::string::npos) << errors_[0];
+  EXPECT_NE(errors_[0].find("is not valid JSON"), std::string::npos) << errors_[0];
   EXPECT_FALSE(SceneManager::LoadSceneNow("Missing"));
   EXPECT_NE(errors_.back().find("cannot be read"), std::string::npos);
   EXPECT_TRUE(GameObject::Find("Pets"));
