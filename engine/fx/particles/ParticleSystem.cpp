@@ -239,8 +239,9 @@ void ParticleSystem::DeliverCollisions() {
     GameObject* other = h.other.get();
     if (!other || !other->activeInHierarchy()) continue;
     SendToObject(other, gameObject());
+    // Either side may be gone after the first message.
     if (!self) return;
-    SendToObject(gameObject(), other);
+    SendToObject(gameObject(), h.other.get());
   }
 }
 

@@ -1,0 +1,25 @@
+#include "engine/physics/BoxCollider.h"
+
+namespace engine {
+
+void BoxCollider::SetCenter(Vector3 value) {
+  if (center_ == value) return;
+  center_ = value;
+  ShapeChanged();
+}
+
+void BoxCollider::SetSize(Vector3 value) {
+  if (size_ == value) return;
+  size_ = value;
+  ShapeChanged();
+}
+
+Collider::ShapeDesc BoxCollider::DescribeShape() const {
+  ShapeDesc d;
+  d.kind = ShapeDesc::Kind::Box;
+  d.center = center_;
+  d.halfExtents = size_ * 0.5f;
+  return d;
+}
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#include "engine/physics/MeshCollider.h"
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+void MeshCollider::SetVertices(std::vector<Vector3> value) {
+  vertices_ = std::move(value);
+  ShapeChanged();
+}
+
+void MeshCollider::SetConvex(bool value) {
+  if (!value)
+    Debug::LogWarning("MeshCollider on '" + (gameObject() ? gameObject()->path() : name()) +
+                      "': only convex mesh colliders are supported; using the convex hull");
+}
+
+Collider::ShapeDesc MeshCollider::DescribeShape() const {
+  ShapeDesc d;
+  if (vertices_.size() < 4) return d;
+  d.kind = ShapeDesc::Kind::ConvexHull;
+  d.points = vertices_;
+  return d;
+}
+
+}  // namespace engine

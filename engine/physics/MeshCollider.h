@@ -1,0 +1,30 @@
+#pragma once
+#include <vector>
+
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+// A convex collider: the convex hull of `vertices` (local space). Concave meshes are not
+// supported; a collider with fewer than four vertices stays out of the world.
+class MeshCollider final : public Collider {
+ public:
+  const std::vector<Vector3>& vertices() const { return vertices_; }
+  void SetVertices(std::vector<Vector3> value);
+  bool convex() const { return true; }
+  void SetConvex(bool value);
+
+  static void Reflect(FieldTable<MeshCollider>& t) {
+    Collider::Reflect(t);
+    t.Property("vertices", &MeshCollider::vertices, &MeshCollider::SetVertices);
+    t.Property("convex", &MeshCollider::convex, &MeshCollider::SetConvex);
+  }
+
+ protected:
+  ShapeDesc DescribeShape() const override;
+
+ private:
+  std::vector<Vector3> vertices_;
+};
+
+}  // namespace engine

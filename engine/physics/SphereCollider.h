@@ -1,0 +1,27 @@
+#pragma once
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+class SphereCollider final : public Collider {
+ public:
+  Vector3 center() const { return center_; }
+  void SetCenter(Vector3 value);
+  float radius() const { return radius_; }
+  void SetRadius(float value);
+
+  static void Reflect(FieldTable<SphereCollider>& t) {
+    Collider::Reflect(t);
+    t.Property("center", &SphereCollider::center, &SphereCollider::SetCenter);
+    t.Property("radius", &SphereCollider::radius, &SphereCollider::SetRadius);
+  }
+
+ protected:
+  ShapeDesc DescribeShape() const override;
+
+ private:
+  Vector3 center_;
+  float radius_ = 0.5f;
+};
+
+}  // namespace engine

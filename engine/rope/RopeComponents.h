@@ -1,0 +1,10 @@
+#pragma once
+
+namespace engine {
+
+// Registers RopeSolver and Rope with the component registry, creates the collider registry and
+// installs the rope step (after Bullet) and the contact report (after the physics callbacks).
+// Safe to call more than once.
+void RegisterRopeComponents();
+
+}  // namespace engine

@@ -1,0 +1,157 @@
+#include <cmath>
+
+#include "engine/fx/particles/ParticleSystem.h"
+#include "engine/physics/LayerMask.h"
+#include "tests/engine/physics/PhysicsTestSupport.h"
+
+using namespace engine;
+using physics_test::Recorder;
+
+namespace {
+
+class ParticleSystemTest : public physics_test::PhysicsTest {
+ protected:
+  void SetUp() override {
+    PhysicsTest::SetUp();
+    RegisterParticleComponents();
+  }
+
+  // A narrow spray from the origin along +Z; the object is created inactive so the fields are
+  // set before it starts playing.
+  ParticleSystem* Spray(const std::string& name = "Spray") {
+    GameObject* go = GameObject::Create(name);
+    go->SetActive(false);
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->rateOverTime = 100;
+    ps->startSpeed = 10;
+    ps->startSize = 0.1f;
+    ps->startLifetime = 2;
+    ps->coneAngle = 5;
+    ps->coneRadius = 0.1f;
+    ps->collisionEnabled = true;
+    ps->randomSeed = 7;
+    return ps;
+  }
+};
+
+class SprayQueryTest : public ParticleSystemTest, public ::testing::WithParamInterface<ParticleCollisionQuery> {};
+
+TEST_P(SprayQueryTest, SprayAtABoxReportsEachHitToBothSides) {
+  GameObject* box = Box("Fire", {0, 0, 5}, {2, 2, 1});
+  auto* boxLog = box->AddComponent<Recorder>();
+  ParticleSystem* ps = Spray();
+  ps->collisionQuery = GetParam();
+  ps->bounce = 0.2f;
+  auto* sprayLog = ps->gameObject()->AddComponent<Recorder>();
+  ps->gameObject()->SetActive(true);
+  ASSERT_TRUE(ps->isPlaying());
+  Steps(50);
+
+  int hitsOnBox = boxLog->Count("Particle Spray");
+  EXPECT_GT(hitsOnBox, 30);
+  EXPECT_EQ(static_cast<int>(boxLog->log.size()), hitsOnBox);
+  // Once per hit particle on each side, naming the other side.
+  EXPECT_EQ(sprayLog->Count("Particle Fire"), hitsOnBox);
+  EXPECT_EQ(sprayLog->log.size(), boxLog->log.size());
+  // None went through.
+  for (const Particle& p : ps->particles()) EXPECT_LT(p.position.z, 4.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Queries, SprayQueryTest,
+                         ::testing::Values(ParticleCollisionQuery::Ray, ParticleCollisionQuery::Sphere),
+                         [](const auto& info) { return std::string(EnumToString(info.param)); });
+
+TEST_F(ParticleSystemTest, CollidesOnlyWithChosenLayersAndNotWithTriggers) {
+  GameObject* wall = Box("Wall", {0, 0, 5}, {2, 2, 1});
+  wall->layer = LayerMask::NameToLayer("Obstacle");
+  auto* wallLog = wall->AddComponent<Recorder>();
+  GameObject* zone = Box("Zone", {0, 0, 2}, {2, 2, 1});
+  zone->GetComponent<Collider>()->SetIsTrigger(true);
+  auto* zoneLog = zone->AddComponent<Recorder>();
+  ParticleSystem* ps = Spray();
+  ps->collidesWith = LayerMask::GetMask("Default");
+  ps->gameObject()->SetActive(true);
+  Steps(50);
+  EXPECT_TRUE(wallLog->log.empty());
+  EXPECT_TRUE(zoneLog->log.empty());
+  float farthest = 0;
+  for (const Particle& p : ps->particles()) farthest = std::max(farthest, p.position.z);
+  EXPECT_GT(farthest, 6.0f);  // straight through the wall it ignores
+}
+
+TEST_F(ParticleSystemTest, PlayStopClearBurstsAndLimits) {
+  ParticleSystem* ps = Spray();
+  ps->collisionEnabled = false;
+  ps->looping = false;
+  ps->duration = 0.5f;
+  ps->rateOverTime = 0;
+  ps->startLifetime = 1;
+  ps->bursts = {{0, 20}, {0.2f, 5}};
+  ps->maxParticles = 22;
+  ps->gameObject()->SetActive(true);
+  EXPECT_TRUE(ps->isPlaying());
+  EXPECT_EQ(ps->particleCount(), 20);
+  Steps(11);
+  EXPECT_EQ(ps->particleCount(), 22);  // the second burst, capped
+  Steps(15);
+  EXPECT_FALSE(ps->isEmitting());
+  EXPECT_TRUE(ps->isPlaying());        // particles still alive
+  Steps(40);  // the last burst's particles die at 1.2 s
+  EXPECT_EQ(ps->particleCount(), 0);
+  EXPECT_FALSE(ps->isPlaying());
+  EXPECT_TRUE(ps->isStopped());
+
+  ps->rateOverTime = 50;
+  ps->looping = true;
+  ps->maxParticles = 1000;
+  ps->Play();
+  Steps(20);
+  EXPECT_NEAR(ps->particleCount(), 20 + 5 + 50 * 0.4, 1);  // both bursts and 0.4 s of rate
+  ps->Stop();
+  EXPECT_FALSE(ps->isPlaying());
+  int left = ps->particleCount();
+  Steps(5);
+  EXPECT_EQ(ps->particleCount(), left);  // no new ones, the old ones live on
+  ps->Clear();
+  EXPECT_EQ(ps->particleCount(), 0);
+  EXPECT_TRUE(ps->isStopped());
+}
+
+TEST_F(ParticleSystemTest, PlayAndStopReachChildSystems) {
+  ParticleSystem* parent = Spray("Parent");
+  parent->playOnAwake = false;
+  GameObject* child = GameObject::Create("Child", parent->transform());
+  auto* sub = child->AddComponent<ParticleSystem>();
+  sub->playOnAwake = false;
+  parent->gameObject()->SetActive(true);
+  EXPECT_FALSE(sub->isPlaying());
+  parent->Play();
+  EXPECT_TRUE(sub->isPlaying());
+  parent->Stop();
+  EXPECT_FALSE(sub->isPlaying());
+}
+
+TEST_F(ParticleSystemTest, MovesInWorldSpaceUnderScaledGravityAndRepeatsWithItsSeed) {
+  auto run = [&](float gravityModifier) {
+    SceneManager::Shutdown();
+    ParticleSystem* ps = Spray();
+    ps->collisionEnabled = false;
+    ps->gravityModifier = gravityModifier;
+    ps->rateOverTime = 0;
+    ps->bursts = {{0, 1}};
+    ps->coneAngle = 0;
+    ps->coneRadius = 0;
+    ps->gameObject()->SetActive(true);
+    // Turning the emitter afterwards does not carry particles already out.
+    ps->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
+    Steps(50);
+    return ps->particles().at(0).position;
+  };
+  Vector3 p = run(0.5f);
+  EXPECT_NEAR(p.z, 10.0f, 1e-3f);
+  EXPECT_NEAR(p.x, 0.0f, 1e-4f);
+  EXPECT_NEAR(p.y, -0.5f * 9.81f * 0.0004f * 1275, 1e-3f);
+  EXPECT_EQ(run(0.5f), p);
+}
+
+}  // namespace
