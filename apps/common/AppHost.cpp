@@ -24,7 +24,8 @@ using namespace engine;
 bool AppHost::ParseSize(const std::string& text, int& w, int& h) {
   int a = 0, b = 0;
   char x = 0;
-  if (std::sscanf(text.c_str(), "%d%c%d", &a, &x, &b) != 3 || (x != 'x' && x != 'X') || a <= 0 || b <= 0) return false;
+  if (std::sscanf(text.c_str(), "%d%c%d", &a, &x, &b) != 3 || (x != 'x' && x != 'X') || a <= 0 || b <= 0)
+    return false;
   w = a;
   h = b;
   return true;
@@ -33,7 +34,8 @@ bool AppHost::ParseSize(const std::string& text, int& w, int& h) {
 void AppHost::AddOptions(CLI::App& app, Options& o) {
   app.add_option("--scene", o.scene, "Start directly in this scene (default: the start scene)");
   app.add_option("--script", o.script, "Input script (JSON) to play");
-  app.add_option("--data-dir", o.dataDir, "Folder for settings and the log file, or :memory: to keep nothing");
+  app.add_option("--data-dir", o.dataDir,
+                 "Folder for settings and the log file, or :memory: to keep nothing");
   app.add_option("--events", o.events, "Write the event log (JSON lines) to this file");
   app.add_option("--assets", o.assets, "Game data folder")->default_str(TETHERED_ASSETS_DIR);
   app.add_option("--screen", o.screen, "Logical screen size WxH")->default_str("1080x1920");
@@ -100,7 +102,8 @@ bool AppHost::Start(const Options& o) {
     }
     first = SceneManager::buildList()[0];
   } else if (!std::filesystem::is_regular_file(SceneFile::ScenePath(first))) {
-    std::fprintf(stderr, "--scene: no scene named '%s' (%s)\n", first.c_str(), SceneFile::ScenePath(first).c_str());
+    std::fprintf(stderr, "--scene: no scene named '%s' (%s)\n", first.c_str(),
+                 SceneFile::ScenePath(first).c_str());
     return false;
   }
   SceneManager::LoadScene(first);

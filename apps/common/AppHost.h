@@ -13,11 +13,11 @@ class App;
 class AppHost {
  public:
   struct Options {
-    std::string scene;          // start directly in this scene; empty: the start scene
-    std::string script;         // input script file
-    std::string dataDir;        // settings and log folder, ":memory:", or empty for the user's folder
-    std::string events;         // event log file
-    std::string assets;         // game data folder
+    std::string scene;    // start directly in this scene; empty: the start scene
+    std::string script;   // input script file
+    std::string dataDir;  // settings and log folder, ":memory:", or empty for the user's folder
+    std::string events;   // event log file
+    std::string assets;   // game data folder
     std::string screen = "1080x1920";
     std::uint64_t seed = 1;
   };

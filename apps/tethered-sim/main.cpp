@@ -14,14 +14,17 @@ int main(int argc, char** argv) {
   options.dataDir = ":memory:";
   double seconds = 60.0;
   AppHost::AddOptions(app, options);
-  app.add_option("--seconds", seconds, "Game seconds to play")->default_str("60")->check(CLI::NonNegativeNumber);
+  app.add_option("--seconds", seconds, "Game seconds to play")
+      ->default_str("60")
+      ->check(CLI::NonNegativeNumber);
   CLI11_PARSE(app, argc, argv);
 
   AppHost host;
   if (!host.Start(options)) return 2;
   // Frames are exactly 1/60 s so that a replay is the same run bit for bit.
   const long frames = std::lround(seconds * 60.0);
-  for (long f = 0; f < frames && !engine::Application::quitRequested; ++f) engine::PlayerLoop::RunFrame(1.0f / 60.0f);
+  for (long f = 0; f < frames && !engine::Application::quitRequested; ++f)
+    engine::PlayerLoop::RunFrame(1.0f / 60.0f);
   host.Finish();
   return 0;
 }

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include <CLI/CLI.hpp>
 #include <SDL2/SDL.h>
+#include <CLI/CLI.hpp>
 
 #include "apps/common/AppHost.h"
 #include "engine/audio/Audio.h"
@@ -48,8 +48,10 @@ int main(int argc, char** argv) {
   int frames = -1;
   bool fullscreen = false;
   AppHost::AddOptions(app, options);
-  app.add_option("--screenshot", screenshot, "Render --frames frames, save the last one as this PNG and exit");
-  app.add_option("--frames", frames, "Frames to run (with --screenshot: 60 unless given)")->check(CLI::PositiveNumber);
+  app.add_option("--screenshot", screenshot,
+                 "Render --frames frames, save the last one as this PNG and exit");
+  app.add_option("--frames", frames, "Frames to run (with --screenshot: 60 unless given)")
+      ->check(CLI::PositiveNumber);
   app.add_option("--window", windowSize, "Window size WxH in screen units")->default_str("540x960");
   app.add_flag("--fullscreen", fullscreen, "Fill the screen");
   CLI11_PARSE(app, argc, argv);
@@ -85,7 +87,9 @@ int main(int argc, char** argv) {
   std::string error;
   if (!window.Open(wo, error)) {
     std::fprintf(stderr, "tethered: %s\n", error.c_str());
-    if (!shooting) std::fprintf(stderr, "Without a usable display: SDL_VIDEODRIVER=offscreen %s --screenshot shot.png\n", argv[0]);
+    if (!shooting)
+      std::fprintf(stderr, "Without a usable display: SDL_VIDEODRIVER=offscreen %s --screenshot shot.png\n",
+                   argv[0]);
     return 1;
   }
   SceneRenderer renderer;
@@ -124,7 +128,8 @@ int main(int argc, char** argv) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) Application::Quit();
-      if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
+      if (e.type == SDL_WINDOWEVENT &&
+          (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
         syncWindow();
       if (!shooting) input.Handle(e);
     }
@@ -139,13 +144,15 @@ int main(int argc, char** argv) {
       Scene* active = SceneManager::GetActiveScene();
       if (shooting && !options.scene.empty() && (!active || active->name() != options.scene)) {
         // A picture of whatever was there before would pass for the scene asked for.
-        std::fprintf(stderr, "tethered: scene '%s' did not load; no screenshot written\n", options.scene.c_str());
+        std::fprintf(stderr, "tethered: scene '%s' did not load; no screenshot written\n",
+                     options.scene.c_str());
         status = 1;
       } else if (shooting) {
         const Viewport& vp = renderer.viewport();
         PixelImage image = Screenshot::Capture(vp.x, vp.y, vp.width, vp.height);
         if (Screenshot::SavePng(image, screenshot, error)) {
-          std::printf("tethered: saved %s (%dx%d, %d frames)\n", screenshot.c_str(), image.width, image.height, frames);
+          std::printf("tethered: saved %s (%dx%d, %d frames)\n", screenshot.c_str(), image.width,
+                      image.height, frames);
         } else {
           std::fprintf(stderr, "tethered: %s\n", error.c_str());
           status = 1;

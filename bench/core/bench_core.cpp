@@ -18,7 +18,9 @@ class Spinner : public Behaviour {
   float angle = 0;
   float speed = 1;
   void Update() override { angle += speed; }
-  static void Reflect(FieldTable<Spinner>& t) { t.Field("angle", &Spinner::angle).Field("speed", &Spinner::speed); }
+  static void Reflect(FieldTable<Spinner>& t) {
+    t.Field("angle", &Spinner::angle).Field("speed", &Spinner::speed);
+  }
 };
 
 // Start, Update and LateUpdate over N live components, per component.

@@ -66,11 +66,13 @@ void Send(int i, Target* payload) {
 }
 
 template <int N>
-void Finish(benchmark::State& state, const std::vector<std::unique_ptr<Target>>& targets, std::size_t allocations) {
+void Finish(benchmark::State& state, const std::vector<std::unique_ptr<Target>>& targets,
+            std::size_t allocations) {
   long sum = 0;
   for (auto& t : targets) sum += t->sum;
   benchmark::DoNotOptimize(sum);
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 
 template <int N>
@@ -112,8 +114,8 @@ void BM_SigcSignal(benchmark::State& state) {
   Finish<N>(state, targets, g_allocations - before);
 }
 
-#define SIDE_BY_SIDE(N)                                                    \
-  BENCHMARK_TEMPLATE(BM_Messenger, N)->Arg(1)->Arg(10)->Arg(100);          \
+#define SIDE_BY_SIDE(N)                                           \
+  BENCHMARK_TEMPLATE(BM_Messenger, N)->Arg(1)->Arg(10)->Arg(100); \
   BENCHMARK_TEMPLATE(BM_SigcSignal, N)->Arg(1)->Arg(10)->Arg(100);
 
 SIDE_BY_SIDE(0)

@@ -39,7 +39,8 @@ class Steer : public Behaviour {
     cat->AddForce({-40 * std::cos(t), 0, 25 * std::sin(1.3f * t)});
     dog->AddForce({40 * std::cos(t), 0, -25 * std::sin(0.7f * t)});
     for (std::size_t i = 0; i < props.size(); ++i)
-      props[i]->AddForce({8 * std::sin(t + static_cast<float>(i)), 0, 8 * std::cos(0.9f * t + static_cast<float>(i))});
+      props[i]->AddForce(
+          {8 * std::sin(t + static_cast<float>(i)), 0, 8 * std::cos(0.9f * t + static_cast<float>(i))});
   }
 };
 
@@ -56,14 +57,18 @@ void BuildLevel(bool busyProps) {
   for (int i = 0; i < 39; ++i) {
     float a = static_cast<float>(i) * 0.161f * 6.2831853f;
     float r = 4.0f + static_cast<float>(i % 5) * 2.5f;
-    Static("Static" + std::to_string(i), {r * std::cos(a), 0.5f + static_cast<float>(i % 3) * 0.5f, r * std::sin(a)},
+    Static("Static" + std::to_string(i),
+           {r * std::cos(a), 0.5f + static_cast<float>(i % 3) * 0.5f, r * std::sin(a)},
            {0.6f + 0.1f * static_cast<float>(i % 4), 1.0f + static_cast<float>(i % 3), 0.6f});
   }
   for (int i = 0; i < 10; ++i) {
     GameObject* prop = GameObject::Create("Prop" + std::to_string(i));
-    prop->transform()->SetPosition({-3.0f + 0.7f * static_cast<float>(i % 5), 0.5f + static_cast<float>(i / 5), 3.0f});
-    if (i % 2) prop->AddComponent<SphereCollider>()->SetRadius(0.3f);
-    else prop->AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
+    prop->transform()->SetPosition(
+        {-3.0f + 0.7f * static_cast<float>(i % 5), 0.5f + static_cast<float>(i / 5), 3.0f});
+    if (i % 2)
+      prop->AddComponent<SphereCollider>()->SetRadius(0.3f);
+    else
+      prop->AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
     props.push_back(prop->AddComponent<Rigidbody>());
   }
 

@@ -55,13 +55,15 @@ void BuildLevel() {
   sun->transform()->SetEulerAngles({50, -30, 0});
   sun->AddComponent<Light>();
   Shape(PrimitiveType::Plane, {0, 0, 0}, {3, 1, 3}, {0.5f, 0.8f, 0.45f});
-  const PrimitiveType kinds[] = {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder};
+  const PrimitiveType kinds[] = {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Capsule,
+                                 PrimitiveType::Cylinder};
   for (int i = 0; i < 160; ++i) {
     const float x = static_cast<float>(i % 16) - 7.5f, z = static_cast<float>(i / 16) * 1.5f;
     Shape(kinds[i % 4], {x, 0.6f + static_cast<float>(i % 3) * 0.5f, z}, {0.6f, 0.6f, 0.6f},
           {0.3f + 0.07f * static_cast<float>(i % 10), 0.5f, 0.9f - 0.05f * static_cast<float>(i % 12)});
   }
-  for (int i = 0; i < 8; ++i) Shape(PrimitiveType::Quad, {static_cast<float>(i) - 4, 2, -2}, {0.8f, 0.8f, 1}, {1, 1, 1, 0.4f});
+  for (int i = 0; i < 8; ++i)
+    Shape(PrimitiveType::Quad, {static_cast<float>(i) - 4, 2, -2}, {0.8f, 0.8f, 1}, {1, 1, 1, 0.4f});
 
   MeshData sphere = PrimitiveMeshes::Build(PrimitiveType::Sphere);
   auto mesh = std::make_shared<Mesh>();

@@ -14,9 +14,10 @@ void RegisterAnimComponents() {
   if (done) return;
   done = true;
   ComponentRegistry::Register<Animator>("Animator");
-  Resources::RegisterLoader<AnimatorController>({".controller.json"}, [](const std::string&, const std::string& file) {
-    return std::shared_ptr<Asset>(AnimatorController::LoadFile(file));
-  });
+  Resources::RegisterLoader<AnimatorController>(
+      {".controller.json"}, [](const std::string&, const std::string& file) {
+        return std::shared_ptr<Asset>(AnimatorController::LoadFile(file));
+      });
   // After Update, coroutines and tweens (orders below 20), before LateUpdate.
   PlayerLoop::AddHook(FrameStage::AfterUpdate, 20, [] { Animator::UpdateAll(Time::deltaTime); });
 }

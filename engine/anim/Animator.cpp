@@ -96,13 +96,16 @@ void Animator::SetTrigger(const std::string& n) {
   if (int i = Param(n, PType::Trigger, "SetTrigger"); i >= 0) values_[static_cast<std::size_t>(i)].b = true;
 }
 void Animator::SetTrigger(int id) {
-  if (int i = ParamById(id, PType::Trigger, "SetTrigger"); i >= 0) values_[static_cast<std::size_t>(i)].b = true;
+  if (int i = ParamById(id, PType::Trigger, "SetTrigger"); i >= 0)
+    values_[static_cast<std::size_t>(i)].b = true;
 }
 void Animator::ResetTrigger(const std::string& n) {
-  if (int i = Param(n, PType::Trigger, "ResetTrigger"); i >= 0) values_[static_cast<std::size_t>(i)].b = false;
+  if (int i = Param(n, PType::Trigger, "ResetTrigger"); i >= 0)
+    values_[static_cast<std::size_t>(i)].b = false;
 }
 void Animator::ResetTrigger(int id) {
-  if (int i = ParamById(id, PType::Trigger, "ResetTrigger"); i >= 0) values_[static_cast<std::size_t>(i)].b = false;
+  if (int i = ParamById(id, PType::Trigger, "ResetTrigger"); i >= 0)
+    values_[static_cast<std::size_t>(i)].b = false;
 }
 void Animator::SetBool(const std::string& n, bool v) {
   if (int i = Param(n, PType::Bool, "SetBool"); i >= 0) values_[static_cast<std::size_t>(i)].b = v;
@@ -172,12 +175,24 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
     const float x = type == PType::Int ? static_cast<float>(v.i) : v.f;
     bool ok = false;
     switch (c.mode) {
-      case Mode::If: ok = v.b; break;
-      case Mode::IfNot: ok = !v.b; break;
-      case Mode::Greater: ok = x > c.threshold; break;
-      case Mode::Less: ok = x < c.threshold; break;
-      case Mode::Equals: ok = v.i == static_cast<int>(std::lround(c.threshold)); break;
-      case Mode::NotEqual: ok = v.i != static_cast<int>(std::lround(c.threshold)); break;
+      case Mode::If:
+        ok = v.b;
+        break;
+      case Mode::IfNot:
+        ok = !v.b;
+        break;
+      case Mode::Greater:
+        ok = x > c.threshold;
+        break;
+      case Mode::Less:
+        ok = x < c.threshold;
+        break;
+      case Mode::Equals:
+        ok = v.i == static_cast<int>(std::lround(c.threshold));
+        break;
+      case Mode::NotEqual:
+        ok = v.i != static_cast<int>(std::lround(c.threshold));
+        break;
     }
     if (!ok) return false;
   }
@@ -306,9 +321,14 @@ AnimatorPoseSample Sample(const AnimatorState& st, float normalized) {
   const float a = st.poseAmplitude;
   const float pi = std::numbers::pi_v<float>;
   switch (st.pose) {
-    case AnimatorPose::None: break;
-    case AnimatorPose::Bob: s.offset.y = a * std::sin(2.0f * pi * t); break;
-    case AnimatorPose::Tilt: s.tiltDegrees = a * std::sin(2.0f * pi * t); break;
+    case AnimatorPose::None:
+      break;
+    case AnimatorPose::Bob:
+      s.offset.y = a * std::sin(2.0f * pi * t);
+      break;
+    case AnimatorPose::Tilt:
+      s.tiltDegrees = a * std::sin(2.0f * pi * t);
+      break;
     case AnimatorPose::Squash: {
       float k = std::sin(pi * t);
       float q = a * k * k;
@@ -324,7 +344,8 @@ AnimatorPoseSample Sample(const AnimatorState& st, float normalized) {
 AnimatorPoseSample Animator::EvaluatePose() const {
   if (!controller_ || current_ < 0) return {};
   const auto& states = controller_->states;
-  AnimatorPoseSample a = Sample(states[static_cast<std::size_t>(current_)], Normalized(current_, currentTime_));
+  AnimatorPoseSample a =
+      Sample(states[static_cast<std::size_t>(current_)], Normalized(current_, currentTime_));
   if (next_ < 0) return a;
   AnimatorPoseSample b = Sample(states[static_cast<std::size_t>(next_)], Normalized(next_, nextTime_));
   const float w = transitionProgress();

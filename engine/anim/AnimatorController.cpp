@@ -74,10 +74,14 @@ void RequireFinite(float v, const char* what, ReadContext& ctx) {
 
 bool ModeFits(PType type, Mode mode) {
   switch (type) {
-    case PType::Trigger: return mode == Mode::If;
-    case PType::Bool: return mode == Mode::If || mode == Mode::IfNot;
-    case PType::Float: return mode == Mode::Greater || mode == Mode::Less;
-    case PType::Int: return mode == Mode::Greater || mode == Mode::Less || mode == Mode::Equals || mode == Mode::NotEqual;
+    case PType::Trigger:
+      return mode == Mode::If;
+    case PType::Bool:
+      return mode == Mode::If || mode == Mode::IfNot;
+    case PType::Float:
+      return mode == Mode::Greater || mode == Mode::Less;
+    case PType::Int:
+      return mode == Mode::Greater || mode == Mode::Less || mode == Mode::Equals || mode == Mode::NotEqual;
   }
   return false;
 }
@@ -102,9 +106,14 @@ AnimatorControllerParameter ReadParameter(const Json& j, const AnimatorControlle
         FieldCodec<float>::Read(*d, p.defaultFloat, ctx);
         RequireFinite(p.defaultFloat, "the default", ctx);
         break;
-      case PType::Int: FieldCodec<int>::Read(*d, p.defaultInt, ctx); break;
-      case PType::Bool: FieldCodec<bool>::Read(*d, p.defaultBool, ctx); break;
-      case PType::Trigger: ctx.Fail("a trigger has no default value");
+      case PType::Int:
+        FieldCodec<int>::Read(*d, p.defaultInt, ctx);
+        break;
+      case PType::Bool:
+        FieldCodec<bool>::Read(*d, p.defaultBool, ctx);
+        break;
+      case PType::Trigger:
+        ctx.Fail("a trigger has no default value");
     }
   }
   return p;
@@ -114,7 +123,8 @@ void CheckState(AnimatorState& st, const AnimatorController& c, ReadContext& ctx
   if (st.name.empty()) ctx.Fail("a state needs a name");
   if (st.name == "*") ctx.Fail("'*' stands for any state and cannot name one");
   if (c.FindState(st.name) >= 0) ctx.Fail("state '" + st.name + "' is declared twice");
-  if (!(st.length > 0.0f) || !std::isfinite(st.length)) ctx.Fail("state '" + st.name + "': length must be a positive number of seconds");
+  if (!(st.length > 0.0f) || !std::isfinite(st.length))
+    ctx.Fail("state '" + st.name + "': length must be a positive number of seconds");
   if (st.clips < 0) ctx.Fail("state '" + st.name + "': the number of clips cannot be negative");
   RequireFinite(st.speed, "speed", ctx);
   RequireFinite(st.poseAmplitude, "poseAmplitude", ctx);
@@ -149,7 +159,8 @@ AnimatorTransition ReadTransition(const Json& j, AnimatorController& c, ReadCont
   if (const Json* e = Member(j, "exitTime"); e && !e->is_null()) {
     auto s = ctx.Enter("exitTime");
     FieldCodec<float>::Read(*e, t.exitTime, ctx);
-    if (!(t.exitTime >= 0.0f) || !std::isfinite(t.exitTime)) ctx.Fail("must be zero or a positive normalized time");
+    if (!(t.exitTime >= 0.0f) || !std::isfinite(t.exitTime))
+      ctx.Fail("must be zero or a positive normalized time");
     t.hasExitTime = true;
   }
   ReadMember(j, "offset", t.offset, ctx);
@@ -158,7 +169,8 @@ AnimatorTransition ReadTransition(const Json& j, AnimatorController& c, ReadCont
     ctx.Fail("must be a normalized time from 0 to 1");
   }
   ReadMember(j, "canTransitionToSelf", t.canTransitionToSelf, ctx);
-  if (t.conditions.empty() && !t.hasExitTime) ctx.Fail("a transition needs conditions or an exit time, or it could never fire");
+  if (t.conditions.empty() && !t.hasExitTime)
+    ctx.Fail("a transition needs conditions or an exit time, or it could never fire");
 
   auto cs = ctx.Enter("conditions");
   for (std::size_t i = 0; i < t.conditions.size(); ++i) {
@@ -169,8 +181,8 @@ AnimatorTransition ReadTransition(const Json& j, AnimatorController& c, ReadCont
     if (!EnumToString(cond.mode)) ctx.Fail("not a condition mode");
     const auto& p = c.parameters[static_cast<std::size_t>(cond.parameterIndex)];
     if (!ModeFits(p.type, cond.mode))
-      ctx.Fail(std::string("mode ") + EnumToString(cond.mode) + " does not apply to " + EnumToString(p.type) + " parameter '" +
-               p.name + "'");
+      ctx.Fail(std::string("mode ") + EnumToString(cond.mode) + " does not apply to " + EnumToString(p.type) +
+               " parameter '" + p.name + "'");
     RequireFinite(cond.threshold, "threshold", ctx);
   }
   return t;

@@ -103,13 +103,17 @@ class AnimatorController final : public Asset {
 
 }  // namespace engine
 
-TETHERED_ENUM_NAMES(engine::AnimatorControllerParameterType, {"Float", engine::AnimatorControllerParameterType::Float},
+TETHERED_ENUM_NAMES(engine::AnimatorControllerParameterType,
+                    {"Float", engine::AnimatorControllerParameterType::Float},
                     {"Int", engine::AnimatorControllerParameterType::Int},
                     {"Bool", engine::AnimatorControllerParameterType::Bool},
                     {"Trigger", engine::AnimatorControllerParameterType::Trigger})
 TETHERED_ENUM_NAMES(engine::AnimatorConditionMode, {"If", engine::AnimatorConditionMode::If},
-                    {"IfNot", engine::AnimatorConditionMode::IfNot}, {"Greater", engine::AnimatorConditionMode::Greater},
-                    {"Less", engine::AnimatorConditionMode::Less}, {"Equals", engine::AnimatorConditionMode::Equals},
+                    {"IfNot", engine::AnimatorConditionMode::IfNot},
+                    {"Greater", engine::AnimatorConditionMode::Greater},
+                    {"Less", engine::AnimatorConditionMode::Less},
+                    {"Equals", engine::AnimatorConditionMode::Equals},
                     {"NotEqual", engine::AnimatorConditionMode::NotEqual})
-TETHERED_ENUM_NAMES(engine::AnimatorPose, {"None", engine::AnimatorPose::None}, {"Bob", engine::AnimatorPose::Bob},
-                    {"Tilt", engine::AnimatorPose::Tilt}, {"Squash", engine::AnimatorPose::Squash})
+TETHERED_ENUM_NAMES(engine::AnimatorPose, {"None", engine::AnimatorPose::None},
+                    {"Bob", engine::AnimatorPose::Bob}, {"Tilt", engine::AnimatorPose::Tilt},
+                    {"Squash", engine::AnimatorPose::Squash})

@@ -20,7 +20,9 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int frames, int c
 
 namespace {
 
-std::uint32_t U32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24); }
+std::uint32_t U32(const std::uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
 std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 constexpr std::uint16_t kPcm = 1;
@@ -39,20 +41,26 @@ float Sample(const std::uint8_t* p, std::uint16_t format, int bits) {
     return static_cast<float>(d);
   }
   switch (bits) {
-    case 8: return (static_cast<int>(p[0]) - 128) / 128.0f;  // 8-bit WAV is unsigned
-    case 16: return static_cast<float>(static_cast<std::int16_t>(U16(p))) / 32768.0f;
+    case 8:
+      return (static_cast<int>(p[0]) - 128) / 128.0f;  // 8-bit WAV is unsigned
+    case 16:
+      return static_cast<float>(static_cast<std::int16_t>(U16(p))) / 32768.0f;
     case 24: {
-      std::int32_t v = static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) << 8 | static_cast<std::uint32_t>(p[1]) << 16 |
-                                                 static_cast<std::uint32_t>(p[2]) << 24) >> 8;
+      std::int32_t v = static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) << 8 |
+                                                 static_cast<std::uint32_t>(p[1]) << 16 |
+                                                 static_cast<std::uint32_t>(p[2]) << 24) >>
+                       8;
       return static_cast<float>(v) / 8388608.0f;
     }
-    default: return static_cast<float>(static_cast<double>(static_cast<std::int32_t>(U32(p))) / 2147483648.0);
+    default:
+      return static_cast<float>(static_cast<double>(static_cast<std::int32_t>(U32(p))) / 2147483648.0);
   }
 }
 
 }  // namespace
 
-std::shared_ptr<AudioClip> AudioClip::FromWav(const std::vector<std::uint8_t>& bytes, const std::string& file) {
+std::shared_ptr<AudioClip> AudioClip::FromWav(const std::vector<std::uint8_t>& bytes,
+                                              const std::string& file) {
   auto fail = [&](const std::string& why) -> LoadError { return LoadError(file, "", why); };
   const std::size_t size = bytes.size();
   const std::uint8_t* b = bytes.data();
@@ -71,8 +79,10 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::vector<std::uint8_t>& b
     const std::size_t chunkSize = U32(chunk + 4);
     const std::size_t body = pos + 8;
     if (chunkSize > size - body) {
-      if (std::memcmp(chunk, "data", 4) == 0) throw fail("is truncated: the data chunk runs past the end of the file");
-      throw fail("is truncated: a '" + std::string(reinterpret_cast<const char*>(chunk), 4) + "' chunk runs past the end");
+      if (std::memcmp(chunk, "data", 4) == 0)
+        throw fail("is truncated: the data chunk runs past the end of the file");
+      throw fail("is truncated: a '" + std::string(reinterpret_cast<const char*>(chunk), 4) +
+                 "' chunk runs past the end");
     }
     if (std::memcmp(chunk, "fmt ", 4) == 0) {
       if (chunkSize < 16) throw fail("has a format chunk that is too short");
@@ -96,15 +106,18 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::vector<std::uint8_t>& b
   }
   if (!haveFmt) throw fail("has no format chunk");
   if (!samples) throw fail("has no data chunk");
-  if (format != kPcm && format != kFloat) throw fail("uses format " + std::to_string(format) + "; only PCM and float WAV files are read");
-  if (channels < 1 || channels > 8) throw fail("has " + std::to_string(channels) + " channels; 1 to 8 are supported");
+  if (format != kPcm && format != kFloat)
+    throw fail("uses format " + std::to_string(format) + "; only PCM and float WAV files are read");
+  if (channels < 1 || channels > 8)
+    throw fail("has " + std::to_string(channels) + " channels; 1 to 8 are supported");
   if (rate < 1000 || rate > 384000) throw fail("has a sample rate of " + std::to_string(rate) + " Hz");
-  const bool bitsOk = format == kPcm ? (bits == 8 || bits == 16 || bits == 24 || bits == 32) : (bits == 32 || bits == 64);
+  const bool bitsOk =
+      format == kPcm ? (bits == 8 || bits == 16 || bits == 24 || bits == 32) : (bits == 32 || bits == 64);
   if (!bitsOk) throw fail("has " + std::to_string(bits) + "-bit samples, which this format does not allow");
   const std::size_t bytesPerSample = bits / 8u;
   if (blockAlign != bytesPerSample * channels)
-    throw fail("has a block size of " + std::to_string(blockAlign) + " bytes for " + std::to_string(channels) + " channels of " +
-               std::to_string(bits) + " bits");
+    throw fail("has a block size of " + std::to_string(blockAlign) + " bytes for " +
+               std::to_string(channels) + " channels of " + std::to_string(bits) + " bits");
 
   auto clip = std::make_shared<AudioClip>();
   clip->frequency = static_cast<int>(rate);

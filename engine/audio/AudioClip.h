@@ -17,8 +17,12 @@ class AudioClip final : public Asset {
   std::vector<float> data;  // frames * channels
 
   // Frames per channel, as `samples` counts them.
-  int samples() const { return channels > 0 ? static_cast<int>(data.size() / static_cast<std::size_t>(channels)) : 0; }
-  float length() const { return frequency > 0 ? static_cast<float>(samples()) / static_cast<float>(frequency) : 0.0f; }
+  int samples() const {
+    return channels > 0 ? static_cast<int>(data.size() / static_cast<std::size_t>(channels)) : 0;
+  }
+  float length() const {
+    return frequency > 0 ? static_cast<float>(samples()) / static_cast<float>(frequency) : 0.0f;
+  }
 
   // A silent clip to fill in code.
   static std::shared_ptr<AudioClip> Create(std::string name, int frames, int channels, int frequency);

@@ -27,7 +27,8 @@ AudioMixer::VoiceId AudioMixer::Start(const VoiceDesc& desc) {
   std::lock_guard lock(mutex_);
   Voice v{++nextId_, desc, 0.0};
   v.desc.pitch = ClampPitch(desc.pitch);
-  v.position = std::clamp(desc.startSeconds * desc.clip->frequency, 0.0, static_cast<double>(desc.clip->samples()));
+  v.position =
+      std::clamp(desc.startSeconds * desc.clip->frequency, 0.0, static_cast<double>(desc.clip->samples()));
   voices_.push_back(std::move(v));
   return nextId_;
 }
@@ -158,7 +159,9 @@ void AudioMixer::Render(float* out, int frames) {
       v.position += step;
     }
   }
-  std::erase_if(voices_, [](const Voice& v) { return !v.desc.loop && v.position >= static_cast<double>(v.desc.clip->samples()); });
+  std::erase_if(voices_, [](const Voice& v) {
+    return !v.desc.loop && v.position >= static_cast<double>(v.desc.clip->samples());
+  });
   for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 

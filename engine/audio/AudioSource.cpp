@@ -43,7 +43,8 @@ void AudioSource::SetLoop(bool l) {
   if (voice_) Audio::mixer().SetLoop(voice_, l);
 }
 
-AudioMixer::VoiceId AudioSource::StartVoice(const std::shared_ptr<AudioClip>& c, float scale, bool loopVoice, bool oneShot) {
+AudioMixer::VoiceId AudioSource::StartVoice(const std::shared_ptr<AudioClip>& c, float scale, bool loopVoice,
+                                            bool oneShot) {
   AudioMixer::VoiceDesc d;
   d.clip = c;
   d.owner = GetInstanceID();
@@ -59,7 +60,10 @@ AudioMixer::VoiceId AudioSource::StartVoice(const std::shared_ptr<AudioClip>& c,
   rec.oneShot = oneShot;
   rec.volume = HeardVolume() * scale;
   Audio::backend().OnPlay(rec);
-  EventLog::Write("audio", {{"clip", rec.clip}, {"source", rec.source}, {"oneShot", rec.oneShot}, {"volume", Rounded(rec.volume)}});
+  EventLog::Write("audio", {{"clip", rec.clip},
+                            {"source", rec.source},
+                            {"oneShot", rec.oneShot},
+                            {"volume", Rounded(rec.volume)}});
   return id;
 }
 
@@ -108,10 +112,13 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeSc
 bool AudioSource::isPlaying() const {
   const AudioMixer& m = Audio::mixer();
   if (voice_ && m.IsAlive(voice_) && !m.IsPaused(voice_)) return true;
-  return std::any_of(oneShots_.begin(), oneShots_.end(), [&m](AudioMixer::VoiceId id) { return m.IsAlive(id); });
+  return std::any_of(oneShots_.begin(), oneShots_.end(),
+                     [&m](AudioMixer::VoiceId id) { return m.IsAlive(id); });
 }
 
-float AudioSource::time() const { return voice_ ? static_cast<float>(Audio::mixer().Position(voice_)) : 0.0f; }
+float AudioSource::time() const {
+  return voice_ ? static_cast<float>(Audio::mixer().Position(voice_)) : 0.0f;
+}
 
 void AudioSource::PlayClipAtPoint(std::shared_ptr<AudioClip> c, Vector3 position, float vol) {
   if (!c) return;

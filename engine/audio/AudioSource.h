@@ -22,7 +22,7 @@ class AudioSource : public Behaviour {
   float volume() const { return volume_; }
   void SetVolume(float v);  // clamped to 0..1
   float pitch() const { return pitch_; }
-  void SetPitch(float p);   // kept within 0.01..3
+  void SetPitch(float p);  // kept within 0.01..3
   bool loop() const { return loop_; }
   void SetLoop(bool l);
   bool mute() const { return mute_; }

@@ -33,7 +33,8 @@ SdlAudioBackend::SdlAudioBackend(AudioMixer& mixer) : mixer_(mixer) {
   }
   if (!warnedDummy) {
     warnedDummy = true;
-    Debug::LogWarning("Audio: no audio device could be opened (" + reason + "); playing to SDL's dummy driver");
+    Debug::LogWarning("Audio: no audio device could be opened (" + reason +
+                      "); playing to SDL's dummy driver");
   }
   SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {

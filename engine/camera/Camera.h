@@ -71,5 +71,6 @@ class Camera final : public Behaviour {
 }  // namespace engine
 
 TETHERED_ENUM_NAMES(engine::CameraClearFlags, {"Skybox", engine::CameraClearFlags::Skybox},
-                    {"SolidColor", engine::CameraClearFlags::SolidColor}, {"Depth", engine::CameraClearFlags::Depth},
+                    {"SolidColor", engine::CameraClearFlags::SolidColor},
+                    {"Depth", engine::CameraClearFlags::Depth},
                     {"Nothing", engine::CameraClearFlags::Nothing})

@@ -23,9 +23,12 @@ std::vector<CameraBrain*>& Enabled() {
 float CameraBrain::Ease(CameraBlendStyle style, float t) {
   t = Mathf::Clamp01(t);
   switch (style) {
-    case CameraBlendStyle::Cut: return 1.0f;
-    case CameraBlendStyle::Linear: return t;
-    case CameraBlendStyle::EaseInOut: return t * t * (3.0f - 2.0f * t);
+    case CameraBlendStyle::Cut:
+      return 1.0f;
+    case CameraBlendStyle::Linear:
+      return t;
+    case CameraBlendStyle::EaseInOut:
+      return t * t * (3.0f - 2.0f * t);
   }
   return t;
 }
@@ -63,7 +66,8 @@ void CameraBrain::ManualUpdate(float deltaTime) {
 
   bool blendStarted = false;
   if (best != previous || (!best && hadLive_)) {
-    CameraState current{self->position(), self->rotation(), lens && lens->orthographic ? lens->orthographicSize : 0.0f};
+    CameraState current{self->position(), self->rotation(),
+                        lens && lens->orthographic ? lens->orthographicSize : 0.0f};
     if (best && hadLive_) {
       StartBlend(previous, current);
       blendStarted = blending_;
@@ -100,7 +104,8 @@ void CameraBrain::UpdateAll() {
   for (TargetGroup* g : std::vector<TargetGroup*>(TargetGroup::allGroups())) g->DoUpdate();
   std::vector<Ref<CameraBrain>> brains(Enabled().begin(), Enabled().end());
   for (auto& b : brains)
-    if (CameraBrain* brain = b.get(); brain && brain->isActiveAndEnabled()) brain->ManualUpdate(Time::deltaTime);
+    if (CameraBrain* brain = b.get(); brain && brain->isActiveAndEnabled())
+      brain->ManualUpdate(Time::deltaTime);
 }
 
 void CameraBrain::OnEnable() { Enabled().push_back(this); }

@@ -22,7 +22,8 @@ class CameraBrain final : public Behaviour {
   CameraBlendStyle defaultBlendStyle = CameraBlendStyle::EaseInOut;
 
   static void Reflect(FieldTable<CameraBrain>& t) {
-    t.Field("defaultBlend", &CameraBrain::defaultBlend).Field("defaultBlendStyle", &CameraBrain::defaultBlendStyle);
+    t.Field("defaultBlend", &CameraBrain::defaultBlend)
+        .Field("defaultBlendStyle", &CameraBrain::defaultBlendStyle);
   }
 
   VirtualCamera* activeVirtualCamera() const { return live_.get(); }
@@ -59,4 +60,5 @@ class CameraBrain final : public Behaviour {
 }  // namespace engine
 
 TETHERED_ENUM_NAMES(engine::CameraBlendStyle, {"Cut", engine::CameraBlendStyle::Cut},
-                    {"EaseInOut", engine::CameraBlendStyle::EaseInOut}, {"Linear", engine::CameraBlendStyle::Linear})
+                    {"EaseInOut", engine::CameraBlendStyle::EaseInOut},
+                    {"Linear", engine::CameraBlendStyle::Linear})

@@ -13,7 +13,9 @@ template <class E>
 struct EnumNames;
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::members; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+  EnumNames<E>::members;
+};
 
 template <NamedEnum E>
 const char* EnumToString(E value) {
@@ -31,8 +33,8 @@ std::optional<E> EnumFromString(std::string_view name) {
 
 }  // namespace engine
 
-#define TETHERED_ENUM_NAMES(E, ...)                                         \
-  template <>                                                              \
-  struct engine::EnumNames<E> {                                            \
+#define TETHERED_ENUM_NAMES(E, ...)                                       \
+  template <>                                                             \
+  struct engine::EnumNames<E> {                                           \
     static constexpr std::pair<const char*, E> members[] = {__VA_ARGS__}; \
   };

@@ -12,8 +12,8 @@ T* FindObjectOfType() {
   T* found = nullptr;
   Lifecycle::ForEach([&](Component* c) {
     if (found) return;
-    if (auto* t = dynamic_cast<T*>(c); t && c->gameObject() && c->gameObject()->activeInHierarchy() &&
-                                        !c->destroyRequested())
+    if (auto* t = dynamic_cast<T*>(c);
+        t && c->gameObject() && c->gameObject()->activeInHierarchy() && !c->destroyRequested())
       found = t;
   });
   return found;
@@ -23,8 +23,8 @@ template <class T>
 std::vector<T*> FindObjectsOfType() {
   std::vector<T*> out;
   Lifecycle::ForEach([&](Component* c) {
-    if (auto* t = dynamic_cast<T*>(c); t && c->gameObject() && c->gameObject()->activeInHierarchy() &&
-                                        !c->destroyRequested())
+    if (auto* t = dynamic_cast<T*>(c);
+        t && c->gameObject() && c->gameObject()->activeInHierarchy() && !c->destroyRequested())
       out.push_back(t);
   });
   return out;

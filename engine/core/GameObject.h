@@ -90,7 +90,7 @@ class GameObject final : public Object {
   const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
   void SetParentObject(GameObject* newParent, int index = -1);
   void MoveToScene(Scene* scene);
-  void RemoveComponentInstance(Component* c);  // destroys it at once
+  void RemoveComponentInstance(Component* c);                  // destroys it at once
   void SetActiveSilently(bool value) { activeSelf_ = value; }  // loaders, before activation
   void RecomputeActiveInHierarchy();
 

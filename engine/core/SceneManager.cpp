@@ -46,8 +46,8 @@ void SceneManager::LoadScene(const std::string& name) { S().pending = name; }
 void SceneManager::LoadScene(int buildIndex) {
   auto& list = S().buildList;
   if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size())) {
-    Debug::LogError("Scene with build index " + std::to_string(buildIndex) +
-                    " is not in the build list (" + std::to_string(list.size()) + " scenes)");
+    Debug::LogError("Scene with build index " + std::to_string(buildIndex) + " is not in the build list (" +
+                    std::to_string(list.size()) + " scenes)");
     return;
   }
   S().pending = list[buildIndex];

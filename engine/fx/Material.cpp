@@ -39,7 +39,8 @@ std::shared_ptr<Material> Material::FromJson(const Json& j, ReadContext& ctx) {
   }
   if (auto it = j.find("floats"); it != j.end()) {
     auto s = ctx.Enter("floats");
-    if (!it->is_object()) ctx.Fail(std::string("expected an object of named numbers, found ") + it->type_name());
+    if (!it->is_object())
+      ctx.Fail(std::string("expected an object of named numbers, found ") + it->type_name());
     for (auto f = it->begin(); f != it->end(); ++f) {
       auto fs = ctx.Enter(f.key());
       FieldCodec<float>::Read(f.value(), m->floats[f.key()], ctx);
@@ -47,7 +48,8 @@ std::shared_ptr<Material> Material::FromJson(const Json& j, ReadContext& ctx) {
   }
   if (auto it = j.find("colors"); it != j.end()) {
     auto s = ctx.Enter("colors");
-    if (!it->is_object()) ctx.Fail(std::string("expected an object of named colours, found ") + it->type_name());
+    if (!it->is_object())
+      ctx.Fail(std::string("expected an object of named colours, found ") + it->type_name());
     for (auto c = it->begin(); c != it->end(); ++c) {
       auto cs = ctx.Enter(c.key());
       Color value;
@@ -80,7 +82,8 @@ std::shared_ptr<Material> Material::LoadFile(const std::string& file) {
   return FromJson(j, ctx);
 }
 
-void FieldCodec<std::shared_ptr<Material>>::Read(const Json& j, std::shared_ptr<Material>& m, ReadContext& ctx) {
+void FieldCodec<std::shared_ptr<Material>>::Read(const Json& j, std::shared_ptr<Material>& m,
+                                                 ReadContext& ctx) {
   if (j.is_object()) {
     m = Material::FromJson(j, ctx);
     return;

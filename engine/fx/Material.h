@@ -27,8 +27,10 @@ class Material final : public Asset {
   }
   bool HasProperty(const std::string& name) const { return floats.count(name) || colors.count(name); }
   void SetColor(const std::string& name, Color c) {
-    if (name == "_Color") color = c;
-    else colors[name] = c;
+    if (name == "_Color")
+      color = c;
+    else
+      colors[name] = c;
   }
   Color GetColor(const std::string& name) const {
     if (name == "_Color") return color;

@@ -1,7 +1,7 @@
 #include "engine/fx/Mesh.h"
 
-#include "engine/io/FileRead.h"
 #include "engine/io/FieldTable.h"
+#include "engine/io/FileRead.h"
 
 namespace engine {
 
@@ -29,11 +29,13 @@ void ReadKey(const Json& j, const char* key, T& out, ReadContext& ctx) {
 }
 
 void CheckTriangles(const std::vector<int>& tris, std::size_t vertexCount, ReadContext& ctx) {
-  if (tris.size() % 3 != 0) ctx.Fail("holds " + std::to_string(tris.size()) + " indices, not a whole number of triangles");
+  if (tris.size() % 3 != 0)
+    ctx.Fail("holds " + std::to_string(tris.size()) + " indices, not a whole number of triangles");
   for (std::size_t i = 0; i < tris.size(); ++i) {
     if (tris[i] < 0 || static_cast<std::size_t>(tris[i]) >= vertexCount) {
       auto s = ctx.Enter(i);
-      ctx.Fail("index " + std::to_string(tris[i]) + " is outside the " + std::to_string(vertexCount) + " vertices");
+      ctx.Fail("index " + std::to_string(tris[i]) + " is outside the " + std::to_string(vertexCount) +
+               " vertices");
     }
   }
 }
@@ -51,7 +53,8 @@ std::shared_ptr<Mesh> Mesh::LoadFile(const std::string& file) {
   const std::size_t n = mesh->vertices.size();
   if (!mesh->normals.empty() && mesh->normals.size() != n) {
     auto s = ctx.Enter("normals");
-    ctx.Fail("has " + std::to_string(mesh->normals.size()) + " entries for " + std::to_string(n) + " vertices");
+    ctx.Fail("has " + std::to_string(mesh->normals.size()) + " entries for " + std::to_string(n) +
+             " vertices");
   }
   if (!mesh->uv.empty() && mesh->uv.size() != n) {
     auto s = ctx.Enter("uv");
@@ -83,15 +86,16 @@ std::shared_ptr<Mesh> Mesh::LoadFile(const std::string& file) {
     for (std::size_t i = 0; i < it->size(); ++i) {
       auto si = ctx.Enter(i);
       const Json& shape = (*it)[i];
-      if (!shape.is_object()) ctx.Fail(std::string("expected a blend shape object, found ") + shape.type_name());
+      if (!shape.is_object())
+        ctx.Fail(std::string("expected a blend shape object, found ") + shape.type_name());
       BlendShape b;
       ReadKey(shape, "name", b.name, ctx);
       ReadKey(shape, "deltaVertices", b.deltaVertices, ctx);
       if (b.name.empty()) ctx.Fail("a blend shape needs a name");
       if (mesh->GetBlendShapeIndex(b.name) >= 0) ctx.Fail("blend shape '" + b.name + "' is defined twice");
       if (b.deltaVertices.size() != n)
-        ctx.Fail("blend shape '" + b.name + "' has " + std::to_string(b.deltaVertices.size()) + " offsets for " +
-                 std::to_string(n) + " vertices");
+        ctx.Fail("blend shape '" + b.name + "' has " + std::to_string(b.deltaVertices.size()) +
+                 " offsets for " + std::to_string(n) + " vertices");
       mesh->blendShapes.push_back(std::move(b));
     }
   }

@@ -44,6 +44,6 @@ class MeshRenderer : public Renderer {
 }  // namespace engine
 
 TETHERED_ENUM_NAMES(engine::PrimitiveType, {"Sphere", engine::PrimitiveType::Sphere},
-                    {"Capsule", engine::PrimitiveType::Capsule}, {"Cylinder", engine::PrimitiveType::Cylinder},
-                    {"Cube", engine::PrimitiveType::Cube}, {"Plane", engine::PrimitiveType::Plane},
-                    {"Quad", engine::PrimitiveType::Quad})
+                    {"Capsule", engine::PrimitiveType::Capsule},
+                    {"Cylinder", engine::PrimitiveType::Cylinder}, {"Cube", engine::PrimitiveType::Cube},
+                    {"Plane", engine::PrimitiveType::Plane}, {"Quad", engine::PrimitiveType::Quad})

@@ -12,7 +12,8 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
 bool Renderer::HasInstance(std::size_t index) const {
   if (index >= sharedMaterials.size() || !sharedMaterials[index]) return false;
   const Material* m = sharedMaterials[index].get();
-  return std::any_of(instances_.begin(), instances_.end(), [m](const std::weak_ptr<Material>& w) { return w.lock().get() == m; });
+  return std::any_of(instances_.begin(), instances_.end(),
+                     [m](const std::weak_ptr<Material>& w) { return w.lock().get() == m; });
 }
 
 std::shared_ptr<Material> Renderer::InstanceAt(std::size_t index) {

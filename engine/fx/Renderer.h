@@ -16,7 +16,9 @@ class Renderer : public Behaviour {
   std::vector<std::shared_ptr<Material>> sharedMaterials;
   int sortingOrder = 0;
 
-  std::shared_ptr<Material> sharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials[0]; }
+  std::shared_ptr<Material> sharedMaterial() const {
+    return sharedMaterials.empty() ? nullptr : sharedMaterials[0];
+  }
   void SetSharedMaterial(std::shared_ptr<Material> m);
 
   // This renderer's instance for slot 0 (a fresh default material when the slot is empty).

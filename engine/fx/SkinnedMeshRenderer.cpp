@@ -12,11 +12,12 @@ void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
   if (outside) {
     std::string who = gameObject() ? gameObject()->path() : name();
     Debug::LogError("SkinnedMeshRenderer on '" + who + "': blend shape index " + std::to_string(index) +
-                    " is out of range (the mesh has " + std::to_string(sharedMesh ? sharedMesh->blendShapeCount() : 0) +
-                    ")");
+                    " is out of range (the mesh has " +
+                    std::to_string(sharedMesh ? sharedMesh->blendShapeCount() : 0) + ")");
     return;
   }
-  if (static_cast<std::size_t>(index) >= weights_.size()) weights_.resize(static_cast<std::size_t>(index) + 1, 0.0f);
+  if (static_cast<std::size_t>(index) >= weights_.size())
+    weights_.resize(static_cast<std::size_t>(index) + 1, 0.0f);
   weights_[static_cast<std::size_t>(index)] = weight;
 }
 

@@ -22,7 +22,8 @@ class SkinnedMeshRenderer : public Renderer {
   static void Reflect(FieldTable<SkinnedMeshRenderer>& t) {
     Renderer::Reflect(t);
     t.Field("mesh", &SkinnedMeshRenderer::sharedMesh);
-    t.Property("blendShapeWeights", &SkinnedMeshRenderer::blendShapeWeights, &SkinnedMeshRenderer::SetBlendShapeWeights);
+    t.Property("blendShapeWeights", &SkinnedMeshRenderer::blendShapeWeights,
+               &SkinnedMeshRenderer::SetBlendShapeWeights);
   }
 
  private:

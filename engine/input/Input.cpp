@@ -42,7 +42,8 @@ void Advance(ButtonState& b) {
   if (b.queue.empty()) return;
   bool press = b.queue.front();
   b.queue.erase(b.queue.begin());
-  if (press && !b.held) b.down = b.held = true;
+  if (press && !b.held)
+    b.down = b.held = true;
   else if (!press && b.held) {
     b.held = false;
     b.up = true;
@@ -51,7 +52,9 @@ void Advance(ButtonState& b) {
 
 void AdvanceTouches(InputState& s) {
   // Fingers that ended last frame are gone.
-  std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  std::erase_if(s.touches, [](const Touch& t) {
+    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+  });
   for (auto& t : s.touches) {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = {};
@@ -59,7 +62,8 @@ void AdvanceTouches(InputState& s) {
   for (auto it = s.touchQueue.begin(); it != s.touchQueue.end();) {
     int id = it->first;
     auto& events = it->second;
-    auto touch = std::find_if(s.touches.begin(), s.touches.end(), [id](const Touch& t) { return t.fingerId == id; });
+    auto touch =
+        std::find_if(s.touches.begin(), s.touches.end(), [id](const Touch& t) { return t.fingerId == id; });
     // Moves collapse into one; a begin or an end is an edge of its own frame.
     while (!events.empty()) {
       auto [phase, pos] = events.front();
@@ -84,7 +88,8 @@ void AdvanceTouches(InputState& s) {
       if (phase == TouchPhase::Moved || phase == TouchPhase::Stationary) {
         touch->deltaPosition = touch->deltaPosition + (pos - touch->position);
         touch->position = pos;
-        if (touch->phase == TouchPhase::Stationary && phase == TouchPhase::Moved) touch->phase = TouchPhase::Moved;
+        if (touch->phase == TouchPhase::Stationary && phase == TouchPhase::Moved)
+          touch->phase = TouchPhase::Moved;
         events.erase(events.begin());
         continue;
       }
@@ -96,10 +101,13 @@ void AdvanceTouches(InputState& s) {
       events.erase(events.begin());
       break;
     }
-    if (events.empty()) it = s.touchQueue.erase(it);
-    else ++it;
+    if (events.empty())
+      it = s.touchQueue.erase(it);
+    else
+      ++it;
   }
-  std::stable_sort(s.touches.begin(), s.touches.end(), [](const Touch& a, const Touch& b) { return a.fingerId < b.fingerId; });
+  std::stable_sort(s.touches.begin(), s.touches.end(),
+                   [](const Touch& a, const Touch& b) { return a.fingerId < b.fingerId; });
 }
 
 }  // namespace

@@ -41,9 +41,7 @@ int ReadFinger(const nlohmann::json& obj, ReadContext& ctx) {
 
 }  // namespace
 
-void InputScript::LoadFile(const std::string& file) {
-  Load(ReadJsonFile(file), file);
-}
+void InputScript::LoadFile(const std::string& file) { Load(ReadJsonFile(file), file); }
 
 void InputScript::Load(const Json& steps, const std::string& file) {
   file_ = file;
@@ -57,9 +55,13 @@ void InputScript::Load(const Json& steps, const std::string& file) {
   });
 }
 
-void InputScript::RegisterStep(const std::string& key, StepHandler handler) { handlers_[key] = std::move(handler); }
+void InputScript::RegisterStep(const std::string& key, StepHandler handler) {
+  handlers_[key] = std::move(handler);
+}
 
-void InputScript::Add(double at, std::function<void()> apply) { events_.push_back({at, counter_++, std::move(apply)}); }
+void InputScript::Add(double at, std::function<void()> apply) {
+  events_.push_back({at, counter_++, std::move(apply)});
+}
 
 void InputScript::ParseStep(const Json& step, std::size_t index, const std::string& file) {
   ReadContext ctx(file);

@@ -2,4 +2,30 @@
 #include "engine/input/Input.h"
 
 // Key names as scripts and shortcuts write them ("K", "Space", "LeftArrow").
-TETHERED_ENUM_NAMES(engine::KeyCode, {"None", engine::KeyCode::None}, {"A", engine::KeyCode::A}, {"B", engine::KeyCode::B}, {"C", engine::KeyCode::C}, {"D", engine::KeyCode::D}, {"E", engine::KeyCode::E}, {"F", engine::KeyCode::F}, {"G", engine::KeyCode::G}, {"H", engine::KeyCode::H}, {"I", engine::KeyCode::I}, {"J", engine::KeyCode::J}, {"K", engine::KeyCode::K}, {"L", engine::KeyCode::L}, {"M", engine::KeyCode::M}, {"N", engine::KeyCode::N}, {"O", engine::KeyCode::O}, {"P", engine::KeyCode::P}, {"Q", engine::KeyCode::Q}, {"R", engine::KeyCode::R}, {"S", engine::KeyCode::S}, {"T", engine::KeyCode::T}, {"U", engine::KeyCode::U}, {"V", engine::KeyCode::V}, {"W", engine::KeyCode::W}, {"X", engine::KeyCode::X}, {"Y", engine::KeyCode::Y}, {"Z", engine::KeyCode::Z}, {"Alpha0", engine::KeyCode::Alpha0}, {"Alpha1", engine::KeyCode::Alpha1}, {"Alpha2", engine::KeyCode::Alpha2}, {"Alpha3", engine::KeyCode::Alpha3}, {"Alpha4", engine::KeyCode::Alpha4}, {"Alpha5", engine::KeyCode::Alpha5}, {"Alpha6", engine::KeyCode::Alpha6}, {"Alpha7", engine::KeyCode::Alpha7}, {"Alpha8", engine::KeyCode::Alpha8}, {"Alpha9", engine::KeyCode::Alpha9}, {"Space", engine::KeyCode::Space}, {"Return", engine::KeyCode::Return}, {"Escape", engine::KeyCode::Escape}, {"Backspace", engine::KeyCode::Backspace}, {"Tab", engine::KeyCode::Tab}, {"LeftShift", engine::KeyCode::LeftShift}, {"RightShift", engine::KeyCode::RightShift}, {"LeftControl", engine::KeyCode::LeftControl}, {"RightControl", engine::KeyCode::RightControl}, {"LeftArrow", engine::KeyCode::LeftArrow}, {"RightArrow", engine::KeyCode::RightArrow}, {"UpArrow", engine::KeyCode::UpArrow}, {"DownArrow", engine::KeyCode::DownArrow}, {"F1", engine::KeyCode::F1}, {"F2", engine::KeyCode::F2}, {"F3", engine::KeyCode::F3}, {"F4", engine::KeyCode::F4}, {"F5", engine::KeyCode::F5}, {"F6", engine::KeyCode::F6}, {"F7", engine::KeyCode::F7}, {"F8", engine::KeyCode::F8}, {"F9", engine::KeyCode::F9}, {"F10", engine::KeyCode::F10}, {"F11", engine::KeyCode::F11}, {"F12", engine::KeyCode::F12})
+TETHERED_ENUM_NAMES(engine::KeyCode, {"None", engine::KeyCode::None}, {"A", engine::KeyCode::A},
+                    {"B", engine::KeyCode::B}, {"C", engine::KeyCode::C}, {"D", engine::KeyCode::D},
+                    {"E", engine::KeyCode::E}, {"F", engine::KeyCode::F}, {"G", engine::KeyCode::G},
+                    {"H", engine::KeyCode::H}, {"I", engine::KeyCode::I}, {"J", engine::KeyCode::J},
+                    {"K", engine::KeyCode::K}, {"L", engine::KeyCode::L}, {"M", engine::KeyCode::M},
+                    {"N", engine::KeyCode::N}, {"O", engine::KeyCode::O}, {"P", engine::KeyCode::P},
+                    {"Q", engine::KeyCode::Q}, {"R", engine::KeyCode::R}, {"S", engine::KeyCode::S},
+                    {"T", engine::KeyCode::T}, {"U", engine::KeyCode::U}, {"V", engine::KeyCode::V},
+                    {"W", engine::KeyCode::W}, {"X", engine::KeyCode::X}, {"Y", engine::KeyCode::Y},
+                    {"Z", engine::KeyCode::Z}, {"Alpha0", engine::KeyCode::Alpha0},
+                    {"Alpha1", engine::KeyCode::Alpha1}, {"Alpha2", engine::KeyCode::Alpha2},
+                    {"Alpha3", engine::KeyCode::Alpha3}, {"Alpha4", engine::KeyCode::Alpha4},
+                    {"Alpha5", engine::KeyCode::Alpha5}, {"Alpha6", engine::KeyCode::Alpha6},
+                    {"Alpha7", engine::KeyCode::Alpha7}, {"Alpha8", engine::KeyCode::Alpha8},
+                    {"Alpha9", engine::KeyCode::Alpha9}, {"Space", engine::KeyCode::Space},
+                    {"Return", engine::KeyCode::Return}, {"Escape", engine::KeyCode::Escape},
+                    {"Backspace", engine::KeyCode::Backspace}, {"Tab", engine::KeyCode::Tab},
+                    {"LeftShift", engine::KeyCode::LeftShift}, {"RightShift", engine::KeyCode::RightShift},
+                    {"LeftControl", engine::KeyCode::LeftControl},
+                    {"RightControl", engine::KeyCode::RightControl},
+                    {"LeftArrow", engine::KeyCode::LeftArrow}, {"RightArrow", engine::KeyCode::RightArrow},
+                    {"UpArrow", engine::KeyCode::UpArrow}, {"DownArrow", engine::KeyCode::DownArrow},
+                    {"F1", engine::KeyCode::F1}, {"F2", engine::KeyCode::F2}, {"F3", engine::KeyCode::F3},
+                    {"F4", engine::KeyCode::F4}, {"F5", engine::KeyCode::F5}, {"F6", engine::KeyCode::F6},
+                    {"F7", engine::KeyCode::F7}, {"F8", engine::KeyCode::F8}, {"F9", engine::KeyCode::F9},
+                    {"F10", engine::KeyCode::F10}, {"F11", engine::KeyCode::F11},
+                    {"F12", engine::KeyCode::F12})

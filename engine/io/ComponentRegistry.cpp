@@ -28,7 +28,8 @@ void ComponentRegistry::Add(ComponentType type) {
 
 void ComponentRegistry::CheckFieldName(const char* typeName, const std::string& field) {
   if (field == "type" || field == "enabled")
-    throw std::logic_error(std::string(typeName) + ": the field name \"" + field + "\" is reserved in scene files");
+    throw std::logic_error(std::string(typeName) + ": the field name \"" + field +
+                           "\" is reserved in scene files");
 }
 
 const ComponentType* ComponentRegistry::Find(const std::string& name) {

@@ -36,7 +36,9 @@ template <class C>
 class FieldTable;
 
 template <class T>
-concept Reflectable = requires(FieldTable<T>& t) { T::Reflect(t); };
+concept Reflectable = requires(FieldTable<T>& t) {
+  T::Reflect(t);
+};
 
 // A base class declares `template <class C> static void Reflect(FieldTable<C>& t)` so that its
 // subclasses' Reflect can call it first and add their own fields.
@@ -50,10 +52,11 @@ class FieldTable {
   };
 
   template <class T, class B>
-    requires std::is_base_of_v<B, C>
-  FieldTable& Field(const char* name, T B::*member) {
-    entries_.push_back({name, [member](C& obj, const Json& j, ReadContext& ctx) { FieldCodec<T>::Read(j, obj.*member, ctx); },
-                        [member](const C& obj, WriteContext& ctx) { return FieldCodec<T>::Write(obj.*member, ctx); }});
+  requires std::is_base_of_v<B, C> FieldTable& Field(const char* name, T B::*member) {
+    entries_.push_back(
+        {name,
+         [member](C& obj, const Json& j, ReadContext& ctx) { FieldCodec<T>::Read(j, obj.*member, ctx); },
+         [member](const C& obj, WriteContext& ctx) { return FieldCodec<T>::Write(obj.*member, ctx); }});
     return *this;
   }
 
@@ -67,7 +70,9 @@ class FieldTable {
                           FieldCodec<T>::Read(j, value, ctx);
                           std::invoke(setter, obj, value);
                         },
-                        [getter](const C& obj, WriteContext& ctx) { return FieldCodec<T>::Write(std::invoke(getter, obj), ctx); }});
+                        [getter](const C& obj, WriteContext& ctx) {
+                          return FieldCodec<T>::Write(std::invoke(getter, obj), ctx);
+                        }});
     return *this;
   }
 
@@ -129,10 +134,10 @@ struct FieldCodec<bool> {
 };
 
 template <class T>
-  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-struct FieldCodec<T> {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct FieldCodec<T> {
   static void Read(const Json& j, T& v, ReadContext& ctx) {
-    detail::Expect(j.is_number_integer() || (j.is_number_float() && j.get<double>() == static_cast<long long>(j.get<double>())),
+    detail::Expect(j.is_number_integer() ||
+                       (j.is_number_float() && j.get<double>() == static_cast<long long>(j.get<double>())),
                    j, "an integer", ctx);
     v = static_cast<T>(j.is_number_integer() ? j.get<long long>() : static_cast<long long>(j.get<double>()));
   }
@@ -140,7 +145,7 @@ struct FieldCodec<T> {
 };
 
 template <class T>
-  requires std::is_floating_point_v<T>
+requires std::is_floating_point_v<T>
 struct FieldCodec<T> {
   static void Read(const Json& j, T& v, ReadContext& ctx) {
     detail::Expect(j.is_number(), j, "a number", ctx);
@@ -159,7 +164,7 @@ struct FieldCodec<std::string> {
 };
 
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldCodec<E> {
   static void Read(const Json& j, E& v, ReadContext& ctx) {
     if (j.is_number_integer()) {
@@ -217,7 +222,8 @@ struct FieldCodec<Vector4> {
 template <>
 struct FieldCodec<Quaternion> {
   static void Read(const Json& j, Quaternion& q, ReadContext& ctx) {
-    detail::Expect(j.is_array() && (j.size() == 3 || j.size() == 4), j, "an array of 3 (Euler) or 4 numbers", ctx);
+    detail::Expect(j.is_array() && (j.size() == 3 || j.size() == 4), j, "an array of 3 (Euler) or 4 numbers",
+                   ctx);
     if (j.size() == 3) {
       float f[3];
       detail::ReadFloats(j, f, ctx, "an array of 3 numbers");
@@ -247,7 +253,7 @@ struct FieldCodec<Ref<GameObject>> {
 const char* RegisteredComponentName(const Component* c);
 
 template <class T>
-  requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 struct FieldCodec<Ref<T>> {
   static void Read(const Json& j, Ref<T>& r, ReadContext& ctx) {
     GameObject* go = ctx.ResolveObject(j);
@@ -281,10 +287,11 @@ struct FieldCodec<Ref<T>> {
 };
 
 // Loads a resource by path for an asset field; defined with Resources.
-std::shared_ptr<Asset> LoadAssetForField(const std::string& path, const std::type_info& type, ReadContext& ctx);
+std::shared_ptr<Asset> LoadAssetForField(const std::string& path, const std::type_info& type,
+                                         ReadContext& ctx);
 
 template <class A>
-  requires std::is_base_of_v<Asset, A>
+requires std::is_base_of_v<Asset, A>
 struct FieldCodec<std::shared_ptr<A>> {
   static void Read(const Json& j, std::shared_ptr<A>& a, ReadContext& ctx) {
     if (j.is_null()) {
@@ -321,8 +328,7 @@ struct FieldCodec<std::vector<T>> {
 };
 
 template <class S>
-  requires(Reflectable<S> && !std::is_base_of_v<Object, S>)
-struct FieldCodec<S> {
+requires(Reflectable<S> && !std::is_base_of_v<Object, S>) struct FieldCodec<S> {
   static void Read(const Json& j, S& v, ReadContext& ctx) {
     detail::Expect(j.is_object(), j, "an object", ctx);
     FieldTable<S>::Of().Read(v, j, ctx);

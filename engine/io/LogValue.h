@@ -23,8 +23,10 @@ namespace detail {
 inline nlohmann::ordered_json ObjectLogValue(const Object* o) {
   if (!o) return nullptr;
   if (auto* go = dynamic_cast<const GameObject*>(o)) return go->path();
-  if (auto* c = dynamic_cast<const Component*>(o)) return c->gameObject() ? c->gameObject()->path() : c->name();
-  if (auto* a = dynamic_cast<const Asset*>(o)) return a->resourcePath().empty() ? a->name() : a->resourcePath();
+  if (auto* c = dynamic_cast<const Component*>(o))
+    return c->gameObject() ? c->gameObject()->path() : c->name();
+  if (auto* a = dynamic_cast<const Asset*>(o))
+    return a->resourcePath().empty() ? a->name() : a->resourcePath();
   return o->name();
 }
 }  // namespace detail
@@ -47,7 +49,8 @@ nlohmann::ordered_json ToLogValue(const T& value) {
     return detail::ObjectLogValue(value);
   } else if constexpr (std::is_same_v<V, std::nullptr_t>) {
     return nullptr;
-  } else if constexpr (requires { value.get(); } && std::is_base_of_v<Object, std::remove_pointer_t<decltype(value.get())>>) {
+  } else if constexpr (requires { value.get(); } &&
+                       std::is_base_of_v<Object, std::remove_pointer_t<decltype(value.get())>>) {
     return detail::ObjectLogValue(value.get());  // Ref<T>, shared_ptr<Asset>
   } else if constexpr (std::is_same_v<V, Vector3>) {
     return nlohmann::ordered_json::array({value.x, value.y, value.z});

@@ -34,9 +34,12 @@ constexpr int kBusyTimeoutMs = 20;
 
 const char* TypeName(const Value& v) {
   switch (v.index()) {
-    case 0: return "int";
-    case 1: return "float";
-    default: return "string";
+    case 0:
+      return "int";
+    case 1:
+      return "float";
+    default:
+      return "string";
   }
 }
 
@@ -148,7 +151,8 @@ std::optional<Value> ReadRow(sqlite3_stmt* stmt, std::string& why) {
   int kind = sqlite3_column_type(stmt, 2);
   if (type == "int") {
     sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
-    if (kind == SQLITE_INTEGER && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+    if (kind == SQLITE_INTEGER && v >= std::numeric_limits<int>::min() &&
+        v <= std::numeric_limits<int>::max())
       return static_cast<int>(v);
     why = "not a 32-bit integer";
   } else if (type == "float") {
@@ -170,8 +174,8 @@ std::optional<Value> ReadRow(sqlite3_stmt* stmt, std::string& why) {
 // Opens and checks the store at `file` and loads its settings. On failure nothing is left open,
 // except that a damaged store's connection goes to `damagedDb`: closing it would let SQLite tidy
 // up (and delete) side files that belong with the damaged store.
-bool OpenStore(const std::string& file, sqlite3*& outDb, Statements& outSt, ValueMap& outValues, OpenError& err,
-               sqlite3** damagedDb = nullptr) {
+bool OpenStore(const std::string& file, sqlite3*& outDb, Statements& outSt, ValueMap& outValues,
+               OpenError& err, sqlite3** damagedDb = nullptr) {
   sqlite3* db = nullptr;
   Statements st;
   auto fail = [&] {
@@ -206,7 +210,8 @@ bool OpenStore(const std::string& file, sqlite3*& outDb, Statements& outSt, Valu
   if (!Query(db, "SELECT count(*) FROM sqlite_master WHERE name = 'prefs'", rows, err)) return fail();
   if (rows.size() == 1 && rows[0] == "0") {
     sqlite3_stmt* create = Prepare(
-        db, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID", err);
+        db, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID",
+        err);
     if (!create) return fail();
     bool created = StepDone(db, create, &err);
     sqlite3_finalize(create);
@@ -278,7 +283,8 @@ bool MoveAside(const std::string& file, std::string& aside, std::string& why) {
   std::error_code ec;
   std::string base = file + ".corrupt-" + Timestamp();
   aside = base;
-  for (int n = 1; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n) aside = base + "-" + std::to_string(n);
+  for (int n = 1; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n)
+    aside = base + "-" + std::to_string(n);
 
   if (fs::exists(file, ec)) {
     fs::rename(file, aside, ec);
@@ -375,7 +381,8 @@ void MemoryOnly(const std::string& message) {
 void Write(std::string_view key, Value value) {
   PrefsState& s = S();
   if (EventLog::enabled())
-    EventLog::Write("prefs", {{"op", "set"}, {"key", key}, {"type", TypeName(value)}, {"value", ToJson(value)}});
+    EventLog::Write("prefs",
+                    {{"op", "set"}, {"key", key}, {"type", TypeName(value)}, {"value", ToJson(value)}});
   if (s.db) s.pending.insert_or_assign(std::string(key), value);
   s.values.insert_or_assign(std::string(key), std::move(value));
 }
@@ -441,8 +448,8 @@ void PlayerPrefs::Close() {
     std::size_t queued = s.pending.size() + (s.pendingDeleteAll ? 1 : 0);
     s.lastFailure.clear();  // the loss below is worth its own line even in a failing streak
     if (!Commit())
-      Debug::LogError("PlayerPrefs: " + std::to_string(queued) + " settings changes could not be saved to " + s.path +
-                      " and are lost");
+      Debug::LogError("PlayerPrefs: " + std::to_string(queued) + " settings changes could not be saved to " +
+                      s.path + " and are lost");
     s.st.Finalize();
     sqlite3_close_v2(s.db);
     s.db = nullptr;

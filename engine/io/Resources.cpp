@@ -99,9 +99,11 @@ std::shared_ptr<Asset> Resources::Load(const std::string& path, std::type_index 
 
 void Resources::UnloadAll() { R().cache.clear(); }
 
-std::shared_ptr<Asset> LoadAssetForField(const std::string& path, const std::type_info& type, ReadContext& ctx) {
+std::shared_ptr<Asset> LoadAssetForField(const std::string& path, const std::type_info& type,
+                                         ReadContext& ctx) {
   std::shared_ptr<Asset> a = Resources::Load(path, std::type_index(type));
-  if (!a) Debug::LogWarning(ctx.file() + ": " + ctx.path() + ": resource '" + path + "' not found; left empty");
+  if (!a)
+    Debug::LogWarning(ctx.file() + ": " + ctx.path() + ": resource '" + path + "' not found; left empty");
   return a;
 }
 

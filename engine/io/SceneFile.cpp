@@ -7,8 +7,8 @@
 #include "engine/core/Lifecycle.h"
 #include "engine/core/SceneManager.h"
 #include "engine/io/ComponentRegistry.h"
-#include "engine/io/FileRead.h"
 #include "engine/io/FieldTable.h"
+#include "engine/io/FileRead.h"
 #include "engine/io/Resources.h"
 
 namespace engine {
@@ -113,9 +113,12 @@ class TreeReader {
     if (it == j.end()) return;
     auto s = ctx_.Enter("id");
     std::string key;
-    if (it->is_string()) key = it->get<std::string>();
-    else if (it->is_number_integer()) key = std::to_string(it->get<long long>());
-    else ctx_.Fail(std::string("an id must be a string or an integer, found ") + it->type_name());
+    if (it->is_string())
+      key = it->get<std::string>();
+    else if (it->is_number_integer())
+      key = std::to_string(it->get<long long>());
+    else
+      ctx_.Fail(std::string("an id must be a string or an integer, found ") + it->type_name());
     if (!ctx_.objectsById.emplace(key, go).second) ctx_.Fail("duplicate id " + key);
   }
 
@@ -196,8 +199,10 @@ class TreeReader {
               target = comp.get();
               break;
             }
-        if (target) pending_.push_back({target, &c, ctx_.segments()});
-        else AddComponent(go, c);
+        if (target)
+          pending_.push_back({target, &c, ctx_.segments()});
+        else
+          AddComponent(go, c);
       }
     }
     return go;
@@ -286,11 +291,12 @@ std::once_flag templateLoaderOnce;
 
 void RegisterTemplateLoader() {
   std::call_once(templateLoaderOnce, [] {
-    Resources::RegisterLoader<ObjectTemplate>({".prefab.json"}, [](const std::string&, const std::string& file) -> std::shared_ptr<Asset> {
-      auto t = std::make_shared<ObjectTemplate>();
-      t->tree = ReadJsonFile(file);
-      return t;
-    });
+    Resources::RegisterLoader<ObjectTemplate>(
+        {".prefab.json"}, [](const std::string&, const std::string& file) -> std::shared_ptr<Asset> {
+          auto t = std::make_shared<ObjectTemplate>();
+          t->tree = ReadJsonFile(file);
+          return t;
+        });
   });
 }
 
@@ -300,7 +306,8 @@ void SceneFile::Read(Scene& scene, const Json& j, const std::string& file) {
   RegisterTemplateLoader();
   Lifecycle::Batch batch;
   ReadContext ctx(file);
-  if (!j.is_object()) ctx.Fail(std::string("a scene is an object with an \"objects\" array, found ") + j.type_name());
+  if (!j.is_object())
+    ctx.Fail(std::string("a scene is an object with an \"objects\" array, found ") + j.type_name());
   auto it = j.find("objects");
   if (it == j.end()) ctx.Fail("a scene needs an \"objects\" array");
   auto s = ctx.Enter("objects");
@@ -369,12 +376,14 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
     Debug::LogError("Instantiate: the object to copy is null");
     return nullptr;
   }
-  GameObject* copy = Copy(SceneFile::WriteObject(*original, true), "copy of " + original->path(), parent, true);
+  GameObject* copy =
+      Copy(SceneFile::WriteObject(*original, true), "copy of " + original->path(), parent, true);
   if (copy) copy->SetName(original->name() + "(Clone)");
   return copy;
 }
 
-GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation, Transform* parent) {
+GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation,
+                        Transform* parent) {
   GameObject* copy = Instantiate(original, parent);
   if (copy) copy->transform()->SetPositionAndRotation(position, rotation);
   return copy;

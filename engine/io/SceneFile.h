@@ -31,7 +31,8 @@ class SceneFile {
 // Copies a template (a resource) or a live object. The copy's references inside the copied tree
 // point at the copies; those outside it stay as they were. Null, with a logged error, on failure.
 GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
-GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation,
+                        Transform* parent = nullptr);
 GameObject* InstantiateTemplate(const std::string& resourcePath, Transform* parent = nullptr);
 
 // A template resource: the parsed JSON of a tree, instantiated on demand.

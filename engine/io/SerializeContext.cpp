@@ -68,11 +68,14 @@ void FieldCodec<Color>::Read(const Json& j, Color& c, ReadContext& ctx) {
     bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
               s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
     if (!ok) ctx.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"" + s + "\"");
-    auto byte = [&](int i) { return static_cast<float>(std::strtol(s.substr(1 + i * 2, 2).c_str(), nullptr, 16)) / 255.0f; };
+    auto byte = [&](int i) {
+      return static_cast<float>(std::strtol(s.substr(1 + i * 2, 2).c_str(), nullptr, 16)) / 255.0f;
+    };
     c = {byte(0), byte(1), byte(2), s.size() == 9 ? byte(3) : 1.0f};
     return;
   }
-  detail::Expect(j.is_array() && (j.size() == 3 || j.size() == 4), j, "a colour [r, g, b(, a)] or \"#rrggbb\"", ctx);
+  detail::Expect(j.is_array() && (j.size() == 3 || j.size() == 4), j,
+                 "a colour [r, g, b(, a)] or \"#rrggbb\"", ctx);
   float f[4] = {0, 0, 0, 1};
   for (std::size_t i = 0; i < j.size(); ++i) {
     auto s = ctx.Enter(i);

@@ -20,7 +20,8 @@ CoroutineHandle MonoBehaviour::StartCoroutine(std::string_view name) {
     return Scheduler::StartCoroutine(this, factory(), std::string(name));
   }
   std::string where = gameObject() ? gameObject()->path() : this->name();
-  Debug::LogError("Coroutine '" + std::string(name) + "' couldn't be started: no such routine on '" + where + "'");
+  Debug::LogError("Coroutine '" + std::string(name) + "' couldn't be started: no such routine on '" + where +
+                  "'");
   return {};
 }
 

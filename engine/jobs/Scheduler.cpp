@@ -227,8 +227,12 @@ void Scheduler::ResumeFrameWaits() {
     if (t->waitFrame >= Time::frameCount) continue;
     bool ready = false;
     switch (t->wait.kind) {
-      case WaitKind::NextFrame: ready = true; break;
-      case WaitKind::Seconds: ready = Time::time + kTimeSlack >= t->waitStart + t->wait.seconds; break;
+      case WaitKind::NextFrame:
+        ready = true;
+        break;
+      case WaitKind::Seconds:
+        ready = Time::time + kTimeSlack >= t->waitStart + t->wait.seconds;
+        break;
       case WaitKind::Predicate:
         try {
           ready = t->wait.predicate() == t->wait.resumeWhen;
@@ -240,7 +244,8 @@ void Scheduler::ResumeFrameWaits() {
         // The predicate may have stopped this routine or deactivated its owner.
         if (t->dead || !t->parked || !CheckOwner(t)) continue;
         break;
-      case WaitKind::EndOfFrame: break;
+      case WaitKind::EndOfFrame:
+        break;
     }
     if (ready) Resume(t);
   }

@@ -94,7 +94,9 @@ bool Call(TweenState& s, const std::function<void()>& callback) {
   return Guarded(s, copy);
 }
 
-bool EndsAtEnd(const TweenState& s) { return s.loops < 0 || s.loopType == LoopType::Restart || s.loops % 2 == 1; }
+bool EndsAtEnd(const TweenState& s) {
+  return s.loops < 0 || s.loopType == LoopType::Restart || s.loops % 2 == 1;
+}
 
 bool StartUp(TweenState& s) {
   if (s.started) return true;
@@ -152,7 +154,8 @@ float Sanitized(float seconds) { return seconds > 0 ? seconds : 0.0f; }  // also
 using Vec3Get = Vector3 (Transform::*)() const;
 using Vec3Set = void (Transform::*)(Vector3);
 
-std::unique_ptr<detail::TweenChannel> Vector3Channel(Ref<Transform> ref, Vec3Get get, Vec3Set set, Vector3 to) {
+std::unique_ptr<detail::TweenChannel> Vector3Channel(Ref<Transform> ref, Vec3Get get, Vec3Set set,
+                                                     Vector3 to) {
   return std::make_unique<detail::ValueChannel<Vector3>>(
       [ref, get] {
         Transform* t = ref.get();
@@ -164,7 +167,8 @@ std::unique_ptr<detail::TweenChannel> Vector3Channel(Ref<Transform> ref, Vec3Get
       to);
 }
 
-std::unique_ptr<detail::TweenChannel> AxisChannel(Ref<Transform> ref, Vec3Get get, Vec3Set set, int axis, float to) {
+std::unique_ptr<detail::TweenChannel> AxisChannel(Ref<Transform> ref, Vec3Get get, Vec3Set set, int axis,
+                                                  float to) {
   return std::make_unique<detail::ValueChannel<float>>(
       [ref, get, axis] {
         Transform* t = ref.get();
@@ -272,7 +276,9 @@ Tween Tween::Scale(Transform* t, Vector3 to, float seconds) {
   if (!t) return NoTransform("Tween::Scale");
   return Create(Vector3Channel(t, &Transform::localScale, &Transform::SetLocalScale, to), seconds, t);
 }
-Tween Tween::Scale(Transform* t, float uniform, float seconds) { return Scale(t, Vector3{uniform, uniform, uniform}, seconds); }
+Tween Tween::Scale(Transform* t, float uniform, float seconds) {
+  return Scale(t, Vector3{uniform, uniform, uniform}, seconds);
+}
 
 #define TETHERED_AXIS_TWEEN(Name, Get, Set, Axis)                                          \
   Tween Tween::Name(Transform* t, float to, float seconds) {                               \

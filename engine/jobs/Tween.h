@@ -28,7 +28,7 @@ namespace detail {
 
 template <class T>
 concept TweenValue = std::is_same_v<T, float> || std::is_same_v<T, int> || std::is_same_v<T, Vector2> ||
-                     std::is_same_v<T, Vector3> || std::is_same_v<T, Color>;
+    std::is_same_v<T, Vector3> || std::is_same_v<T, Color>;
 
 inline float TweenLerp(float a, float b, float e) { return a + (b - a) * e; }
 inline int TweenLerp(int a, int b, float e) {
@@ -36,7 +36,9 @@ inline int TweenLerp(int a, int b, float e) {
   double v = std::round(a + (static_cast<double>(b) - a) * e);
   return static_cast<int>(std::clamp(v, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
-inline Vector2 TweenLerp(Vector2 a, Vector2 b, float e) { return {TweenLerp(a.x, b.x, e), TweenLerp(a.y, b.y, e)}; }
+inline Vector2 TweenLerp(Vector2 a, Vector2 b, float e) {
+  return {TweenLerp(a.x, b.x, e), TweenLerp(a.y, b.y, e)};
+}
 inline Vector3 TweenLerp(Vector3 a, Vector3 b, float e) {
   return {TweenLerp(a.x, b.x, e), TweenLerp(a.y, b.y, e), TweenLerp(a.z, b.z, e)};
 }
@@ -84,7 +86,7 @@ class Tween {
   // Value tweens. The getter and setter are only called while the tween runs; give the tween the
   // object they touch with SetTarget so it cannot outlive it.
   template <class T>
-    requires detail::TweenValue<T>
+  requires detail::TweenValue<T>
   static Tween To(std::type_identity_t<std::function<T()>> getter,
                   std::type_identity_t<std::function<void(T)>> setter, T endValue, float seconds) {
     if (!getter || !setter) return Rejected("Tween::To needs a getter and a setter");
@@ -144,6 +146,7 @@ class Tween {
 
 }  // namespace engine
 
-TETHERED_ENUM_NAMES(engine::LoopType, {"Restart", engine::LoopType::Restart}, {"Yoyo", engine::LoopType::Yoyo})
+TETHERED_ENUM_NAMES(engine::LoopType, {"Restart", engine::LoopType::Restart},
+                    {"Yoyo", engine::LoopType::Yoyo})
 TETHERED_ENUM_NAMES(engine::RotateMode, {"Fast", engine::RotateMode::Fast},
                     {"FastBeyond360", engine::RotateMode::FastBeyond360})

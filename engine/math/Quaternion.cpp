@@ -7,7 +7,8 @@
 namespace engine {
 
 Quaternion Quaternion::Euler(Vector3 d) {
-  return AngleAxis(d.y, Vector3::up()) * AngleAxis(d.x, Vector3::right()) * AngleAxis(d.z, Vector3::forward());
+  return AngleAxis(d.y, Vector3::up()) * AngleAxis(d.x, Vector3::right()) *
+         AngleAxis(d.z, Vector3::forward());
 }
 
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
@@ -39,7 +40,8 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
   Vector3 f = forward.normalized();
   if (f.sqrMagnitude() == 0) return identity();
   Vector3 r = Vector3::Cross(up, f);
-  if (r.sqrMagnitude() < 1e-12f) r = Vector3::Cross(std::fabs(f.y) < 0.9f ? Vector3::up() : Vector3::right(), f);
+  if (r.sqrMagnitude() < 1e-12f)
+    r = Vector3::Cross(std::fabs(f.y) < 0.9f ? Vector3::up() : Vector3::right(), f);
   r = r.normalized();
   Vector3 u = Vector3::Cross(f, r);
   // Columns r, u, f form the rotation matrix.
@@ -84,7 +86,8 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
 Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
   t = Mathf::Clamp01(t);
   if (Dot(a, b) < 0) b = {-b.x, -b.y, -b.z, -b.w};
-  return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
+  return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                    a.w + (b.w - a.w) * t}
       .normalized();
 }
 

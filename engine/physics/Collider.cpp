@@ -27,7 +27,9 @@ float LocalSignedDistance(const ScaledShape& s, const btVector3& q, btVector3& n
       btVector3 outside(std::max(d.x(), 0.0f), std::max(d.y(), 0.0f), std::max(d.z(), 0.0f));
       float out = outside.length();
       if (out > 0) {
-        n = btVector3(std::copysign(outside.x(), q.x()), std::copysign(outside.y(), q.y()), std::copysign(outside.z(), q.z())) / out;
+        n = btVector3(std::copysign(outside.x(), q.x()), std::copysign(outside.y(), q.y()),
+                      std::copysign(outside.z(), q.z())) /
+            out;
         return out;
       }
       int axis = d.maxAxis();
@@ -61,7 +63,8 @@ struct SingleRay : btCollisionWorld::RayResultCallback {
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
-    normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     return r.m_hitFraction;
   }
 };
@@ -169,8 +172,9 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
   const btCollisionObject* obj = PhysicsWorld::BulletObjectOf(this);
   if (!obj) return false;
   SingleRay cb;
-  btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to),
-                                  const_cast<btCollisionObject*>(obj), st.shape.get(), PhysicsWorld::ShapeTransform(this), cb);
+  btCollisionWorld::rayTestSingle(
+      btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to),
+      const_cast<btCollisionObject*>(obj), st.shape.get(), PhysicsWorld::ShapeTransform(this), cb);
   if (!cb.hasHit()) return false;
   hit.distance = cb.m_closestHitFraction * length;
   hit.point = ray.GetPoint(hit.distance);

@@ -56,10 +56,10 @@ class Collider : public Behaviour {
     enum class Kind { None, Sphere, Box, Capsule, ConvexHull };
     Kind kind = Kind::None;
     Vector3 center;
-    float radius = 0;        // sphere, capsule
-    Vector3 halfExtents;     // box
-    float halfHeight = 0;    // capsule: half the distance between the cap centres
-    int axis = 1;            // capsule: 0 X, 1 Y, 2 Z
+    float radius = 0;             // sphere, capsule
+    Vector3 halfExtents;          // box
+    float halfHeight = 0;         // capsule: half the distance between the cap centres
+    int axis = 1;                 // capsule: 0 X, 1 Y, 2 Z
     std::vector<Vector3> points;  // convex hull
   };
 

@@ -89,7 +89,8 @@ float HingeJoint::angle() const {
 float HingeJoint::velocity() const {
   auto* hinge = dynamic_cast<btHingeConstraint*>(state_->constraint.get());
   if (!hinge) return 0;
-  btVector3 axis = hinge->getRigidBodyA().getWorldTransform().getBasis() * hinge->getAFrame().getBasis().getColumn(2);
+  btVector3 axis =
+      hinge->getRigidBodyA().getWorldTransform().getBasis() * hinge->getAFrame().getBasis().getColumn(2);
   btVector3 rel = hinge->getRigidBodyA().getAngularVelocity() - hinge->getRigidBodyB().getAngularVelocity();
   return rel.dot(axis) * 57.29577951f;
 }

@@ -27,9 +27,11 @@ struct Table {
 
 Table Defaults() {
   Table t;
-  const char* named[LayerTable::kLayerCount] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "",
-                                               "CatOrDog", "Ground", "Wheat", "Obstacle", "Ball"};
-  for (int i = 0; i < LayerTable::kLayerCount; ++i) t.names[static_cast<std::size_t>(i)] = named[i] ? named[i] : "";
+  const char* named[LayerTable::kLayerCount] = {
+      "Default", "TransparentFX", "Ignore Raycast", "",      "Water",    "UI",  "",
+      "",        "CatOrDog",      "Ground",         "Wheat", "Obstacle", "Ball"};
+  for (int i = 0; i < LayerTable::kLayerCount; ++i)
+    t.names[static_cast<std::size_t>(i)] = named[i] ? named[i] : "";
   t.masks.fill(0xffffffffu);
   return t;
 }
@@ -68,7 +70,8 @@ bool LayerTable::LoadJson(const Json& j, const std::string& file) {
   if (!j.is_object()) return failed("/", std::string("expected an object, found ") + j.type_name());
   auto layers = j.find("layers");
   if (layers == j.end()) return failed("/", "missing \"layers\"");
-  if (!layers->is_array()) return failed("/layers", std::string("expected an array of names, found ") + layers->type_name());
+  if (!layers->is_array())
+    return failed("/layers", std::string("expected an array of names, found ") + layers->type_name());
   if (layers->size() > static_cast<std::size_t>(kLayerCount))
     return failed("/layers", "has " + std::to_string(layers->size()) + " entries, at most 32 layers exist");
   for (std::size_t i = 0; i < layers->size(); ++i) {
@@ -87,7 +90,9 @@ bool LayerTable::LoadJson(const Json& j, const std::string& file) {
     return -1;
   };
   if (auto ignore = j.find("ignoreCollisions"); ignore != j.end()) {
-    if (!ignore->is_array()) return failed("/ignoreCollisions", std::string("expected an array of name pairs, found ") + ignore->type_name());
+    if (!ignore->is_array())
+      return failed("/ignoreCollisions",
+                    std::string("expected an array of name pairs, found ") + ignore->type_name());
     for (std::size_t i = 0; i < ignore->size(); ++i) {
       const Json& p = (*ignore)[i];
       std::string where = "/ignoreCollisions/" + std::to_string(i);

@@ -18,12 +18,15 @@ Vector3& GravityValue() {
 constexpr float kMaxQueryDistance = 1e6f;
 
 bool WantTriggers(QueryTriggerInteraction q) {
-  return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);
+  return q == QueryTriggerInteraction::Collide ||
+         (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);
 }
 
 // A body's broadphase group is the union of its colliders' layers: a coarse test, refined per
 // collider below.
-bool GroupMatches(const btBroadphaseProxy* proxy, int mask) { return (proxy->m_collisionFilterGroup & mask) != 0; }
+bool GroupMatches(const btBroadphaseProxy* proxy, int mask) {
+  return (proxy->m_collisionFilterGroup & mask) != 0;
+}
 
 bool Accepts(const Collider* c, int mask, bool triggers) {
   if (!c || !c->inWorld()) return false;
@@ -57,7 +60,9 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
     RaycastHit hit;
     hit.distance = r.m_hitFraction * length;
     hit.point = origin + direction * hit.distance;
-    btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    btVector3 normal = normalInWorldSpace
+                           ? r.m_hitNormalLocal
+                           : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     hit.normal = FromBt(normal.normalized());
     hit.collider = c;
     m_collisionObject = r.m_collisionObject;
@@ -67,8 +72,10 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
       return r.m_hitFraction;
     }
     auto it = std::find_if(hits.begin(), hits.end(), [c](const RaycastHit& h) { return h.collider == c; });
-    if (it == hits.end()) hits.push_back(hit);
-    else if (hit.distance < it->distance) *it = hit;
+    if (it == hits.end())
+      hits.push_back(hit);
+    else if (hit.distance < it->distance)
+      *it = hit;
     return m_closestHitFraction;
   }
 };
@@ -92,7 +99,9 @@ struct SweepQuery : btCollisionWorld::ConvexResultCallback {
     RaycastHit hit;
     hit.distance = r.m_hitFraction * length;
     hit.point = FromBt(r.m_hitPointLocal);  // Bullet reports the point in world space here
-    btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    btVector3 normal = normalInWorldSpace
+                           ? r.m_hitNormalLocal
+                           : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     hit.normal = FromBt(normal.normalized());
     hit.collider = c;
     if (!all) {
@@ -101,8 +110,10 @@ struct SweepQuery : btCollisionWorld::ConvexResultCallback {
       return r.m_hitFraction;
     }
     auto it = std::find_if(hits.begin(), hits.end(), [c](const RaycastHit& h) { return h.collider == c; });
-    if (it == hits.end()) hits.push_back(hit);
-    else if (hit.distance < it->distance) *it = hit;
+    if (it == hits.end())
+      hits.push_back(hit);
+    else if (hit.distance < it->distance)
+      *it = hit;
     return m_closestHitFraction;
   }
 };
@@ -120,7 +131,8 @@ struct OverlapQuery : btCollisionWorld::ContactResultCallback {
     if (cp.getDistance() > 0) return 0;
     const btCollisionObjectWrapper* other = w0->getCollisionObject() == self ? w1 : w0;
     Collider* c = PhysicsWorld::ColliderOfShape(other->getCollisionObject(), other->getCollisionShape());
-    if (Accepts(c, mask, triggers) && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+    if (Accepts(c, mask, triggers) && std::find(found.begin(), found.end(), c) == found.end())
+      found.push_back(c);
     return 0;
   }
 };
@@ -158,12 +170,13 @@ std::vector<RaycastHit> RayHits(Vector3 origin, Vector3 direction, float maxDist
   q.direction = direction;
   q.length = maxDistance;
   w->dynamics().rayTest(ToBt(origin), ToBt(origin + direction * maxDistance), q);
-  std::stable_sort(q.hits.begin(), q.hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  std::stable_sort(q.hits.begin(), q.hits.end(),
+                   [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
   return q.hits;
 }
 
-std::vector<RaycastHit> SphereHits(Vector3 origin, float radius, Vector3 direction, float maxDistance, int mask,
-                                   QueryTriggerInteraction triggers, bool all) {
+std::vector<RaycastHit> SphereHits(Vector3 origin, float radius, Vector3 direction, float maxDistance,
+                                   int mask, QueryTriggerInteraction triggers, bool all) {
   PhysicsWorld* w = ReadyWorld();
   if (!w || !PrepareRay(direction, maxDistance) || !(radius > 0)) return {};
   const bool wantTriggers = WantTriggers(triggers);
@@ -188,7 +201,8 @@ std::vector<RaycastHit> SphereHits(Vector3 origin, float radius, Vector3 directi
     btTransform from(btQuaternion::getIdentity(), ToBt(origin));
     btTransform to(btQuaternion::getIdentity(), ToBt(origin + direction * maxDistance));
     w->dynamics().convexSweepTest(&sphere, from, to, q);
-    std::stable_sort(q.hits.begin(), q.hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::stable_sort(q.hits.begin(), q.hits.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     out.insert(out.end(), q.hits.begin(), q.hits.end());
   }
   return out;
@@ -211,21 +225,24 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
   return true;
 }
 
-bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+                      QueryTriggerInteraction triggers) {
   return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask, triggers);
 }
 
-bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
+                      QueryTriggerInteraction triggers) {
   RaycastHit hit;
   return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
-                                            QueryTriggerInteraction triggers) {
+std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
+                                            int layerMask, QueryTriggerInteraction triggers) {
   return RayHits(origin, direction, maxDistance, layerMask, triggers, true);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int layerMask,
+                                            QueryTriggerInteraction triggers) {
   return RaycastAll(ray.origin, ray.direction, maxDistance, layerMask, triggers);
 }
 
@@ -237,8 +254,9 @@ bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, Raycas
   return true;
 }
 
-std::vector<RaycastHit> Physics::SphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance,
-                                               int layerMask, QueryTriggerInteraction triggers) {
+std::vector<RaycastHit> Physics::SphereCastAll(Vector3 origin, float radius, Vector3 direction,
+                                               float maxDistance, int layerMask,
+                                               QueryTriggerInteraction triggers) {
   return SphereHits(origin, radius, direction, maxDistance, layerMask, triggers, true);
 }
 
@@ -247,13 +265,15 @@ std::vector<RaycastHit> Physics::SphereCastAll(const Ray& ray, float radius, flo
   return SphereCastAll(ray.origin, radius, ray.direction, maxDistance, layerMask, triggers);
 }
 
-std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int layerMask, QueryTriggerInteraction triggers) {
+std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int layerMask,
+                                              QueryTriggerInteraction triggers) {
   PhysicsWorld* w = ReadyWorld();
   if (!w) return {};
   return Overlaps(*w, center, radius, layerMask, WantTriggers(triggers));
 }
 
-void Physics::OverlapBounds(const Bounds& box, int layerMask, std::vector<Collider*>& out, QueryTriggerInteraction triggers) {
+void Physics::OverlapBounds(const Bounds& box, int layerMask, std::vector<Collider*>& out,
+                            QueryTriggerInteraction triggers) {
   out.clear();
   PhysicsWorld* w = ReadyWorld();
   if (!w) return;
@@ -271,7 +291,8 @@ void Physics::OverlapBounds(const Bounds& box, int layerMask, std::vector<Collid
           Collider* c = PhysicsWorld::ColliderOf(obj, i);
           if (!Accepts(c, mask, triggers)) continue;
           btVector3 cl, ch;
-          compound->getChildShape(i)->getAabb(rb->getWorldTransform() * compound->getChildTransform(i), cl, ch);
+          compound->getChildShape(i)->getAabb(rb->getWorldTransform() * compound->getChildTransform(i), cl,
+                                              ch);
           if (TestAabbAgainstAabb2(lo, hi, cl, ch)) out->push_back(c);
         }
         return true;
@@ -288,12 +309,17 @@ void Physics::OverlapBounds(const Bounds& box, int layerMask, std::vector<Collid
   collect.out = &out;
   w->dynamics().getBroadphase()->aabbTest(collect.lo, collect.hi, collect);
   // Broadphase order depends on the tree; callers want the same order in every run.
-  std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+  std::sort(out.begin(), out.end(),
+            [](Collider* a, Collider* b) { return a->GetInstanceID() < b->GetInstanceID(); });
 }
 
-void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) { LayerTable::SetCollides(layer1, layer2, !ignore); }
+void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+  LayerTable::SetCollides(layer1, layer2, !ignore);
+}
 
-bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) { return !LayerTable::Collides(layer1, layer2); }
+bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
+  return !LayerTable::Collides(layer1, layer2);
+}
 
 std::uint64_t Physics::stepCount() { return PhysicsWorld::totalSteps; }
 

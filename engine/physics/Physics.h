@@ -36,12 +36,12 @@ class Physics {
                       int layerMask = DefaultRaycastLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // Every collider along the ray, nearest first, one hit each.
-  static std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
-                                            int layerMask = DefaultRaycastLayers,
-                                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-  static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = kInfinity,
-                                            int layerMask = DefaultRaycastLayers,
-                                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  static std::vector<RaycastHit> RaycastAll(
+      Vector3 origin, Vector3 direction, float maxDistance = kInfinity, int layerMask = DefaultRaycastLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  static std::vector<RaycastHit> RaycastAll(
+      const Ray& ray, float maxDistance = kInfinity, int layerMask = DefaultRaycastLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // Sweeps a sphere; the closest hit, ignoring colliders the sphere overlaps at the start.
   static bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
                          float maxDistance = kInfinity, int layerMask = DefaultRaycastLayers,
@@ -49,15 +49,17 @@ class Physics {
   // Every collider the swept sphere touches, nearest first, one hit each. Colliders overlapping
   // the sphere at the start come first with distance 0, a zero point and the normal opposite to
   // the sweep.
-  static std::vector<RaycastHit> SphereCastAll(Vector3 origin, float radius, Vector3 direction,
-                                               float maxDistance = kInfinity, int layerMask = DefaultRaycastLayers,
-                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-  static std::vector<RaycastHit> SphereCastAll(const Ray& ray, float radius, float maxDistance = kInfinity,
-                                               int layerMask = DefaultRaycastLayers,
-                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  static std::vector<RaycastHit> SphereCastAll(
+      Vector3 origin, float radius, Vector3 direction, float maxDistance = kInfinity,
+      int layerMask = DefaultRaycastLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  static std::vector<RaycastHit> SphereCastAll(
+      const Ray& ray, float radius, float maxDistance = kInfinity, int layerMask = DefaultRaycastLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // Colliders touching or inside the sphere.
-  static std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask = AllLayers,
-                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  static std::vector<Collider*> OverlapSphere(
+      Vector3 center, float radius, int layerMask = AllLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // Colliders whose bounds overlap `box` (a broad test for per-particle solvers); `out` is
   // cleared first.
   static void OverlapBounds(const Bounds& box, int layerMask, std::vector<Collider*>& out,

@@ -107,7 +107,8 @@ std::unique_ptr<btCollisionShape> BuildShape(const Collider::ShapeDesc& d, Vecto
       return std::make_unique<btSphereShape>(out.radius);
     }
     case Kind::Box: {
-      btVector3 he(Clamped(d.halfExtents.x * s.x), Clamped(d.halfExtents.y * s.y), Clamped(d.halfExtents.z * s.z));
+      btVector3 he(Clamped(d.halfExtents.x * s.x), Clamped(d.halfExtents.y * s.y),
+                   Clamped(d.halfExtents.z * s.z));
       out.halfExtents = he;
       out.volume = 8.0f * he.x() * he.y() * he.z();
       auto box = std::make_unique<btBoxShape>(he);
@@ -155,7 +156,8 @@ std::unique_ptr<btCollisionShape> BuildShape(const Collider::ShapeDesc& d, Vecto
 // Pose of a collider's shape in the frame of `bodyObject` (position, rotation, the scales folded
 // into the offset). Computed from the local transforms only, so a body moving through the world
 // does not disturb the result by a rounding bit.
-void RelativePose(const Collider* c, Vector3 localCenter, const GameObject* bodyObject, Vector3& pos, Quaternion& rot) {
+void RelativePose(const Collider* c, Vector3 localCenter, const GameObject* bodyObject, Vector3& pos,
+                  Quaternion& rot) {
   Vector3 p = localCenter;
   Quaternion r = Quaternion::identity();
   const GameObject* go = c->gameObject();
@@ -232,7 +234,8 @@ PhysicsWorld::PhysicsWorld() {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                        config_.get());
   filter_ = std::make_unique<PairFilter>();
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
   dynamics_->getSolverInfo().m_numIterations = Physics::kSolverIterations;
@@ -489,7 +492,8 @@ void PhysicsWorld::PlaceCollider(Collider* c) {
   // awake: Bullet's compound test skips pairs where both sides sleep, and a sleeping body must
   // still be found inside a trigger.
   if (!c->isTrigger()) st.object->setActivationState(ISLAND_SLEEPING);
-  dynamics_->addCollisionObject(st.object.get(), LayerBit(c), static_cast<int>(LayerTable::CollisionMask(st.layer)));
+  dynamics_->addCollisionObject(st.object.get(), LayerBit(c),
+                                static_cast<int>(LayerTable::CollisionMask(st.layer)));
   st.placed = true;
 }
 
@@ -527,7 +531,8 @@ void PhysicsWorld::BuildBody(Rigidbody* b) {
 
   bs.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(kids.size()));
   for (std::size_t i = 0; i < kids.size(); ++i) {
-    bs.compound->addChildShape(btTransform(ToBt(kids[i].rot), ToBt(kids[i].pos - bs.com)), bs.children[i]->state_->shape.get());
+    bs.compound->addChildShape(btTransform(ToBt(kids[i].rot), ToBt(kids[i].pos - bs.com)),
+                               bs.children[i]->state_->shape.get());
     bs.children[i]->state_->childIndex = static_cast<int>(i);
   }
 
@@ -541,15 +546,17 @@ void PhysicsWorld::BuildBody(Rigidbody* b) {
     } else {
       btMatrix3x3 sum(0, 0, 0, 0, 0, 0, 0, 0, 0);
       for (std::size_t i = 0; i < kids.size(); ++i) {
-        float m = totalVolume > 0 ? mass * kids[i].volume / totalVolume : mass / static_cast<float>(kids.size());
+        float m =
+            totalVolume > 0 ? mass * kids[i].volume / totalVolume : mass / static_cast<float>(kids.size());
         btVector3 local;
         bs.children[i]->state_->shape->calculateLocalInertia(m, local);
         btMatrix3x3 r(ToBt(kids[i].rot));
         btMatrix3x3 diag(local.x(), 0, 0, 0, local.y(), 0, 0, 0, local.z());
         btMatrix3x3 rotated = r * diag * r.transpose();
         btVector3 d = ToBt(kids[i].pos - bs.com);
-        btMatrix3x3 shift(d.dot(d) - d.x() * d.x(), -d.x() * d.y(), -d.x() * d.z(), -d.y() * d.x(), d.dot(d) - d.y() * d.y(),
-                          -d.y() * d.z(), -d.z() * d.x(), -d.z() * d.y(), d.dot(d) - d.z() * d.z());
+        btMatrix3x3 shift(d.dot(d) - d.x() * d.x(), -d.x() * d.y(), -d.x() * d.z(), -d.y() * d.x(),
+                          d.dot(d) - d.y() * d.y(), -d.y() * d.z(), -d.z() * d.x(), -d.z() * d.y(),
+                          d.dot(d) - d.z() * d.z());
         for (int row = 0; row < 3; ++row) sum[row] += rotated[row] + shift[row] * m;
       }
       inertia = btVector3(sum[0][0], sum[1][1], sum[2][2]);
@@ -640,7 +647,8 @@ void PhysicsWorld::BuildJoint(HingeJoint* j) {
   Rigidbody* own = j->GetComponent<Rigidbody>();
   if (!own || !own->state_->registered) {
     if (!js.warned) {
-      Debug::LogWarning("HingeJoint on '" + j->gameObject()->path() + "' needs a Rigidbody on the same object");
+      Debug::LogWarning("HingeJoint on '" + j->gameObject()->path() +
+                        "' needs a Rigidbody on the same object");
       js.warned = true;
     }
     return;
@@ -651,7 +659,8 @@ void PhysicsWorld::BuildJoint(HingeJoint* j) {
   if (other && (!other->state_->registered || !other->state_->rb)) return;  // waits for it
 
   const bool ballJoint = j->axis().sqrMagnitude() < 1e-12f;
-  btTransform frameA(ballJoint ? btMatrix3x3::getIdentity() : BasisFromAxis(j->axis()), ToBt(Vector3::Scale(j->anchor(), own->transform()->lossyScale())));
+  btTransform frameA(ballJoint ? btMatrix3x3::getIdentity() : BasisFromAxis(j->axis()),
+                     ToBt(Vector3::Scale(j->anchor(), own->transform()->lossyScale())));
   btTransform ownFrame = BodyFrameOf(own);
   btTransform worldFrame = ownFrame * frameA;
   btTransform otherFrame = other ? BodyFrameOf(other) : btTransform::getIdentity();
@@ -664,7 +673,8 @@ void PhysicsWorld::BuildJoint(HingeJoint* j) {
       if (other) {
         Vector3 s = other->transform()->lossyScale();
         auto d = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
-        j->connectedAnchor_ = {d(j->connectedAnchor_.x, s.x), d(j->connectedAnchor_.y, s.y), d(j->connectedAnchor_.z, s.z)};
+        j->connectedAnchor_ = {d(j->connectedAnchor_.x, s.x), d(j->connectedAnchor_.y, s.y),
+                               d(j->connectedAnchor_.z, s.z)};
       }
     }
     js.connectedBasis = FromBt(inOther.getRotation());
@@ -678,7 +688,8 @@ void PhysicsWorld::BuildJoint(HingeJoint* j) {
 
   // Frames relative to the Bullet bodies' centres of mass.
   btTransform comA(btQuaternion::getIdentity(), ToBt(own->state_->com));
-  btTransform comB = other ? btTransform(btQuaternion::getIdentity(), ToBt(other->state_->com)) : btTransform::getIdentity();
+  btTransform comB =
+      other ? btTransform(btQuaternion::getIdentity(), ToBt(other->state_->com)) : btTransform::getIdentity();
   btRigidBody& rbA = *own->state_->rb;
   btRigidBody& rbB = other ? *other->state_->rb : btTypedConstraint::getFixedBody();
   btTransform inA = comA.inverse() * frameA;
@@ -714,7 +725,8 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* obj, int childIndex)
     auto* body = static_cast<Rigidbody*>(rb->getUserPointer());
     if (!body) return nullptr;
     const auto& kids = body->state_->children;
-    if (childIndex >= 0 && childIndex < static_cast<int>(kids.size())) return kids[static_cast<std::size_t>(childIndex)];
+    if (childIndex >= 0 && childIndex < static_cast<int>(kids.size()))
+      return kids[static_cast<std::size_t>(childIndex)];
     return kids.size() == 1 ? kids[0] : nullptr;
   }
   return static_cast<Collider*>(obj->getUserPointer());
@@ -737,7 +749,8 @@ btTransform PhysicsWorld::ShapeTransform(const Collider* c) {
   if (st.object) return st.object->getWorldTransform();
   if (st.body && st.childIndex >= 0) {
     const BodyState& bs = *st.body->state_;
-    if (bs.rb && bs.compound) return bs.rb->getWorldTransform() * bs.compound->getChildTransform(st.childIndex);
+    if (bs.rb && bs.compound)
+      return bs.rb->getWorldTransform() * bs.compound->getChildTransform(st.childIndex);
   }
   Transform* t = c->transform();
   return btTransform(ToBt(t->rotation()), ToBt(t->TransformPoint(st.scaledCenter)));
@@ -810,11 +823,13 @@ void PhysicsWorld::SyncBodiesToBullet(float dt) {
         push = true;
       }
       if (bs.pendingAcceleration != Vector3{}) {
-        rb.setLinearVelocity(rb.getLinearVelocity() + ToBt(bs.pendingAcceleration * dt) * rb.getLinearFactor());
+        rb.setLinearVelocity(rb.getLinearVelocity() +
+                             ToBt(bs.pendingAcceleration * dt) * rb.getLinearFactor());
         push = true;
       }
       if (bs.pendingAngularAcceleration != Vector3{}) {
-        rb.setAngularVelocity(rb.getAngularVelocity() + ToBt(bs.pendingAngularAcceleration * dt) * rb.getAngularFactor());
+        rb.setAngularVelocity(rb.getAngularVelocity() +
+                              ToBt(bs.pendingAngularAcceleration * dt) * rb.getAngularFactor());
         push = true;
       }
       if (push) rb.activate(true);
@@ -839,7 +854,8 @@ void PhysicsWorld::SyncBodiesFromBullet() {
     for (const GameObject* go = b->gameObject()->parentObject(); go; go = go->parentObject()) ++depth;
     writeOrder_.emplace_back(depth, b);
   }
-  std::stable_sort(writeOrder_.begin(), writeOrder_.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
   for (auto& entry : writeOrder_) {
     Rigidbody* b = entry.second;
     BodyState& bs = *b->state_;
@@ -904,7 +920,8 @@ void PhysicsWorld::GatherContacts() {
       if (!c0 || !c1 || c0 == c1) continue;
       int id0 = c0->GetInstanceID(), id1 = c1->GetInstanceID();
       int lo = std::min(id0, id1), hi = std::max(id0, id1);
-      auto it = std::find_if(stepContacts_.begin(), stepContacts_.end(), [&](const ContactInfo& ci) { return ci.lo == lo && ci.hi == hi; });
+      auto it = std::find_if(stepContacts_.begin(), stepContacts_.end(),
+                             [&](const ContactInfo& ci) { return ci.lo == lo && ci.hi == hi; });
       if (it == stepContacts_.end()) {
         ContactInfo ci;
         ci.lo = lo;
@@ -929,8 +946,9 @@ void PhysicsWorld::GatherContacts() {
       it->minDistance = std::min(it->minDistance, pt.getDistance());
     }
   }
-  std::sort(stepContacts_.begin(), stepContacts_.end(),
-            [](const ContactInfo& x, const ContactInfo& y) { return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi; });
+  std::sort(stepContacts_.begin(), stepContacts_.end(), [](const ContactInfo& x, const ContactInfo& y) {
+    return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
+  });
 }
 
 void PhysicsWorld::PurgePairs(int id) {
@@ -1013,14 +1031,18 @@ void PhysicsWorld::DispatchTriggers() {
       now.push_back(p);
     }
   }
-  auto less = [](const TriggerPair& x, const TriggerPair& y) { return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi; };
+  auto less = [](const TriggerPair& x, const TriggerPair& y) {
+    return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
+  };
   auto same = [](const TriggerPair& x, const TriggerPair& y) { return x.lo == y.lo && x.hi == y.hi; };
   std::sort(now.begin(), now.end(), less);
   now.erase(std::unique(now.begin(), now.end(), same), now.end());
 
   std::vector<TriggerPair> exits, enters;
-  std::set_difference(triggerPairs_.begin(), triggerPairs_.end(), now.begin(), now.end(), std::back_inserter(exits), less);
-  std::set_difference(now.begin(), now.end(), triggerPairs_.begin(), triggerPairs_.end(), std::back_inserter(enters), less);
+  std::set_difference(triggerPairs_.begin(), triggerPairs_.end(), now.begin(), now.end(),
+                      std::back_inserter(exits), less);
+  std::set_difference(now.begin(), now.end(), triggerPairs_.begin(), triggerPairs_.end(),
+                      std::back_inserter(enters), less);
   triggerPairs_ = now;
 
   auto deliver = [this](const TriggerPair& p, bool enter) {
@@ -1029,8 +1051,10 @@ void PhysicsWorld::DispatchTriggers() {
       ForEachRecipient(self.get(), [&](Component* comp) {
         Collider* o = other.get();
         if (!o || !LiveInWorld(other)) return;
-        if (enter) comp->OnTriggerEnter(o);
-        else comp->OnTriggerExit(o);
+        if (enter)
+          comp->OnTriggerEnter(o);
+        else
+          comp->OnTriggerExit(o);
       });
     };
     sideCall(p.a, p.b);
@@ -1047,7 +1071,8 @@ void PhysicsWorld::DispatchCollisions() {
   std::vector<const ContactInfo*> enters;
   for (const ContactInfo& ci : stepContacts_) {
     if (!LiveInWorld(ci.a) || !LiveInWorld(ci.b)) continue;
-    bool was = std::any_of(contactPairs_.begin(), contactPairs_.end(), [&](const ContactPair& p) { return p.lo == ci.lo && p.hi == ci.hi; });
+    bool was = std::any_of(contactPairs_.begin(), contactPairs_.end(),
+                           [&](const ContactPair& p) { return p.lo == ci.lo && p.hi == ci.hi; });
     // Enter needs real touch; an existing contact lasts while Bullet keeps its points.
     if (!was && ci.minDistance > 0) continue;
     now.push_back({ci.lo, ci.hi});
@@ -1055,7 +1080,8 @@ void PhysicsWorld::DispatchCollisions() {
   }
   std::vector<std::pair<Ref<Collider>, Ref<Collider>>> exits;
   for (const ContactPair& p : contactPairs_) {
-    bool still = std::any_of(now.begin(), now.end(), [&](const ContactPair& q) { return q.lo == p.lo && q.hi == p.hi; });
+    bool still = std::any_of(now.begin(), now.end(),
+                             [&](const ContactPair& q) { return q.lo == p.lo && q.hi == p.hi; });
     if (still) continue;
     auto* a = dynamic_cast<Collider*>(Object::FindByInstanceID(p.lo));
     auto* b = dynamic_cast<Collider*>(Object::FindByInstanceID(p.hi));
@@ -1066,8 +1092,8 @@ void PhysicsWorld::DispatchCollisions() {
   std::vector<ContactInfo> enterCopies;
   for (const ContactInfo* ci : enters) enterCopies.push_back(*ci);
 
-  auto makeCollision = [](Collider* self, Collider* other, const std::vector<ContactPoint>* points, bool selfIsA,
-                          Vector3 impulseOnA) {
+  auto makeCollision = [](Collider* self, Collider* other, const std::vector<ContactPoint>* points,
+                          bool selfIsA, Vector3 impulseOnA) {
     Collision col;
     col.collider = other;
     col.gameObject = other->gameObject();

@@ -10,7 +10,9 @@
 namespace engine {
 namespace {
 
-Vector3 Masked(Vector3 v, const btVector3& factor) { return {v.x * factor.x(), v.y * factor.y(), v.z * factor.z()}; }
+Vector3 Masked(Vector3 v, const btVector3& factor) {
+  return {v.x * factor.x(), v.y * factor.y(), v.z * factor.z()};
+}
 
 bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 

@@ -38,7 +38,12 @@ constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
 
 enum class ForceMode { Force = 0, Impulse = 1, VelocityChange = 2, Acceleration = 5 };
 
-enum class CollisionDetectionMode { Discrete = 0, Continuous = 1, ContinuousDynamic = 2, ContinuousSpeculative = 3 };
+enum class CollisionDetectionMode {
+  Discrete = 0,
+  Continuous = 1,
+  ContinuousDynamic = 2,
+  ContinuousSpeculative = 3
+};
 
 }  // namespace engine
 
@@ -52,7 +57,8 @@ TETHERED_ENUM_NAMES(engine::RigidbodyConstraints, {"None", engine::RigidbodyCons
                     {"FreezePosition", engine::RigidbodyConstraints::FreezePosition},
                     {"FreezeRotation", engine::RigidbodyConstraints::FreezeRotation},
                     {"FreezeAll", engine::RigidbodyConstraints::FreezeAll})
-TETHERED_ENUM_NAMES(engine::ForceMode, {"Force", engine::ForceMode::Force}, {"Impulse", engine::ForceMode::Impulse},
+TETHERED_ENUM_NAMES(engine::ForceMode, {"Force", engine::ForceMode::Force},
+                    {"Impulse", engine::ForceMode::Impulse},
                     {"VelocityChange", engine::ForceMode::VelocityChange},
                     {"Acceleration", engine::ForceMode::Acceleration})
 TETHERED_ENUM_NAMES(engine::CollisionDetectionMode, {"Discrete", engine::CollisionDetectionMode::Discrete},
@@ -133,7 +139,8 @@ class Rigidbody final : public Component {
     t.Property("useGravity", &Rigidbody::useGravity, &Rigidbody::SetUseGravity);
     t.Property("isKinematic", &Rigidbody::isKinematic, &Rigidbody::SetIsKinematic);
     t.Property("constraints", &Rigidbody::constraints, &Rigidbody::SetConstraints);
-    t.Property("collisionDetectionMode", &Rigidbody::collisionDetectionMode, &Rigidbody::SetCollisionDetectionMode);
+    t.Property("collisionDetectionMode", &Rigidbody::collisionDetectionMode,
+               &Rigidbody::SetCollisionDetectionMode);
     t.Property("maxAngularVelocity", &Rigidbody::maxAngularVelocity, &Rigidbody::SetMaxAngularVelocity);
     t.Property("velocity", &Rigidbody::velocity, &Rigidbody::SetVelocity);
     t.Property("angularVelocity", &Rigidbody::angularVelocity, &Rigidbody::SetAngularVelocity);

@@ -109,7 +109,8 @@ bool FontAtlas::Load(const std::string& file, std::string& error) {
       float x = 0, y = 0;
       stbtt_aligned_quad q;
       stbtt_GetPackedQuad(packed[i].data(), kAtlas, kAtlas, k, &x, &y, &q, 0);
-      glyphs_[static_cast<std::uint32_t>(cp)] = Glyph{q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, pc.xadvance};
+      glyphs_[static_cast<std::uint32_t>(cp)] =
+          Glyph{q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, pc.xadvance};
     }
   }
   scale_ = stbtt_ScaleForPixelHeight(info, kBakeSize);
@@ -148,7 +149,9 @@ TextLayout FontAtlas::Layout(const std::string& utf8, float fontSize, float boxW
   auto advanceOf = [&](std::uint32_t cp, std::uint32_t next) {
     const Glyph* g = glyphOf(cp);
     float a = g ? g->advance : 0;
-    if (next && info) a += scale_ * static_cast<float>(stbtt_GetCodepointKernAdvance(info, static_cast<int>(cp), static_cast<int>(next)));
+    if (next && info)
+      a += scale_ * static_cast<float>(
+                        stbtt_GetCodepointKernAdvance(info, static_cast<int>(cp), static_cast<int>(next)));
     return a * s;
   };
 
@@ -180,7 +183,8 @@ TextLayout FontAtlas::Layout(const std::string& utf8, float fontSize, float boxW
       w = 0;
       for (std::size_t k = i; k < j; ++k) w += advanceOf(cps[k], k + 1 < j ? cps[k + 1] : 0);
     }
-    lines.back().insert(lines.back().end(), cps.begin() + static_cast<std::ptrdiff_t>(i), cps.begin() + static_cast<std::ptrdiff_t>(j));
+    lines.back().insert(lines.back().end(), cps.begin() + static_cast<std::ptrdiff_t>(i),
+                        cps.begin() + static_cast<std::ptrdiff_t>(j));
     widths.back() += w;
     i = j;
   }
@@ -191,12 +195,16 @@ TextLayout FontAtlas::Layout(const std::string& utf8, float fontSize, float boxW
   for (float w : widths) out.width = std::max(out.width, w);
 
   float top = boxHeight;  // y of the first line's top
-  if (align.vertical == 1) top = boxHeight * 0.5f + out.height * 0.5f;
-  else if (align.vertical == 2) top = out.height;
+  if (align.vertical == 1)
+    top = boxHeight * 0.5f + out.height * 0.5f;
+  else if (align.vertical == 2)
+    top = out.height;
   for (std::size_t l = 0; l < lines.size(); ++l) {
     float x = 0;
-    if (align.horizontal == 1) x = (boxWidth - widths[l]) * 0.5f;
-    else if (align.horizontal == 2) x = boxWidth - widths[l];
+    if (align.horizontal == 1)
+      x = (boxWidth - widths[l]) * 0.5f;
+    else if (align.horizontal == 2)
+      x = boxWidth - widths[l];
     const float baseline = top - static_cast<float>(l) * lh - ascent_ * s;
     const auto& line = lines[l];
     for (std::size_t k = 0; k < line.size(); ++k) {

@@ -44,7 +44,8 @@ class FontAtlas {
   // Lays `utf8` out at `fontSize` units (ascender to descender) in a box of `boxWidth` x
   // `boxHeight`, wrapping at spaces when a line would run past `boxWidth` (no wrap when it is 0 or
   // less). Text that does not fit the box overflows it rather than being cut.
-  TextLayout Layout(const std::string& utf8, float fontSize, float boxWidth, float boxHeight, TextAlign align) const;
+  TextLayout Layout(const std::string& utf8, float fontSize, float boxWidth, float boxHeight,
+                    TextAlign align) const;
   float lineHeight(float fontSize) const;
   bool HasGlyph(std::uint32_t codepoint) const { return glyphs_.count(codepoint) > 0; }
 
@@ -68,7 +69,7 @@ class FontAtlas {
   std::vector<std::uint8_t> bitmap_;
   std::unordered_map<std::uint32_t, Glyph> glyphs_;
   float ascent_ = 0, descent_ = 0, lineGap_ = 0;  // at kBakeSize
-  void* info_ = nullptr;                         // stbtt_fontinfo, for kerning
+  void* info_ = nullptr;                          // stbtt_fontinfo, for kerning
   float scale_ = 1;
   unsigned texture_ = 0;
 };

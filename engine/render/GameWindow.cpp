@@ -10,13 +10,16 @@
 // Mesa's drivers keep a little of their one-time set-up that nothing frees. They are unloaded when
 // the context goes, and the leak checker cannot name an unloaded library, so sanitizer builds keep
 // every library loaded at context creation mapped until exit and name the driver's here.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libgallium\nleak:_dri.so\nleak:libLLVM\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libgallium\nleak:_dri.so\nleak:libLLVM\n";
+}
 
 namespace {
 void PinLoadedLibraries() {
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void*) -> int {
-        if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        if (info->dlpi_name && *info->dlpi_name)
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
         return 0;
       },
       nullptr);
@@ -52,7 +55,8 @@ bool GameWindow::Open(const WindowOptions& o, std::string& error) {
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                             o.height, flags);
   if (!window_) {
     error = std::string("SDL window: ") + SDL_GetError();
     Close();

@@ -39,7 +39,8 @@ MeshData Cube() {
 
 // A surface of revolution around Y from a profile of (radius, y) points, top to bottom. Each
 // profile point carries its own normal in the (radial, y) plane.
-void Lathe(MeshData& d, const std::vector<Vector2>& profile, const std::vector<Vector2>& profileNormals, int segments) {
+void Lathe(MeshData& d, const std::vector<Vector2>& profile, const std::vector<Vector2>& profileNormals,
+           int segments) {
   auto base = static_cast<std::uint32_t>(d.positions.size());
   const int rings = static_cast<int>(profile.size());
   for (int r = 0; r < rings; ++r) {
@@ -151,12 +152,18 @@ Vector3 AnyPerpendicular(Vector3 v) {
 
 MeshData PrimitiveMeshes::Build(PrimitiveType type) {
   switch (type) {
-    case PrimitiveType::Sphere: return Sphere();
-    case PrimitiveType::Capsule: return Capsule();
-    case PrimitiveType::Cylinder: return Cylinder();
-    case PrimitiveType::Cube: return Cube();
-    case PrimitiveType::Plane: return Plane();
-    case PrimitiveType::Quad: return QuadMesh();
+    case PrimitiveType::Sphere:
+      return Sphere();
+    case PrimitiveType::Capsule:
+      return Capsule();
+    case PrimitiveType::Cylinder:
+      return Cylinder();
+    case PrimitiveType::Cube:
+      return Cube();
+    case PrimitiveType::Plane:
+      return Plane();
+    case PrimitiveType::Quad:
+      return QuadMesh();
   }
   return Cube();
 }
@@ -185,8 +192,10 @@ MeshData PrimitiveMeshes::FromMesh(const Mesh& mesh, const std::vector<float>& w
     }
     d.subMeshes.push_back(r);
   }
-  if (!bent && mesh.normals.size() == n) d.normals = mesh.normals;
-  else ComputeNormals(d);
+  if (!bent && mesh.normals.size() == n)
+    d.normals = mesh.normals;
+  else
+    ComputeNormals(d);
   return d;
 }
 
@@ -222,14 +231,16 @@ MeshData PrimitiveMeshes::Tube(const std::vector<Vector3>& points, float radius,
   const auto stride = static_cast<std::uint32_t>(sides + 1);
   for (std::size_t i = 0; i + 1 < count; ++i) {
     for (int s = 0; s < sides; ++s) {
-      std::uint32_t a = static_cast<std::uint32_t>(i) * stride + static_cast<std::uint32_t>(s), b = a + stride;
+      std::uint32_t a = static_cast<std::uint32_t>(i) * stride + static_cast<std::uint32_t>(s),
+                    b = a + stride;
       for (std::uint32_t k : {a, b, a + 1, a + 1, b, b + 1}) d.indices.push_back(k);
     }
   }
   // End caps.
   for (int end = 0; end < 2; ++end) {
     std::size_t i = end == 0 ? 0 : count - 1;
-    Vector3 out = end == 0 ? (points[0] - points[1]).normalized() : (points[count - 1] - points[count - 2]).normalized();
+    Vector3 out = end == 0 ? (points[0] - points[1]).normalized()
+                           : (points[count - 1] - points[count - 2]).normalized();
     auto center = static_cast<std::uint32_t>(d.positions.size());
     d.positions.push_back(points[i]);
     d.normals.push_back(out);

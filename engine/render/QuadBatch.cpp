@@ -82,8 +82,8 @@ void QuadBatch::Add(unsigned texture, const QuadVertex (&c)[4]) {
     texture_ = texture;
   }
   for (const QuadVertex& v : c)
-    vertices_.insert(vertices_.end(), {v.position.x, v.position.y, v.position.z, v.uv.x, v.uv.y, v.color.r, v.color.g,
-                                       v.color.b, v.color.a});
+    vertices_.insert(vertices_.end(), {v.position.x, v.position.y, v.position.z, v.uv.x, v.uv.y, v.color.r,
+                                       v.color.g, v.color.b, v.color.a});
 }
 
 void QuadBatch::Flush() {
@@ -91,7 +91,8 @@ void QuadBatch::Flush() {
   const std::size_t quads = vertices_.size() / (4 * kFloatsPerVertex);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
+               GL_STREAM_DRAW);
   if (quads * 6 > indexCapacity_) {
     std::vector<std::uint32_t> idx;
     const std::size_t want = quads * 2;
@@ -99,7 +100,8 @@ void QuadBatch::Flush() {
       auto b = static_cast<std::uint32_t>(q * 4);
       idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
     }
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)),
+                 idx.data(), GL_STATIC_DRAW);
     indexCapacity_ = idx.size();
   }
   glActiveTexture(GL_TEXTURE0);

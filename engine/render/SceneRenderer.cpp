@@ -18,7 +18,6 @@
 
 namespace engine {
 
-
 namespace {
 
 const char* kLitVertex = R"(#version 330 core
@@ -231,7 +230,8 @@ void SceneRenderer::Gather() {
         item.subMesh = s;
         const auto& mats = r->sharedMaterials;
         // Slots past the material list reuse the last material, as the art tools do.
-        if (!mats.empty()) item.keepMaterial = mats[std::min<std::size_t>(static_cast<std::size_t>(s), mats.size() - 1)];
+        if (!mats.empty())
+          item.keepMaterial = mats[std::min<std::size_t>(static_cast<std::size_t>(s), mats.size() - 1)];
         item.material = item.keepMaterial ? item.keepMaterial.get() : &DefaultMaterial();
         item.transparent = IsTransparent(*item.material);
         items_.push_back(std::move(item));
@@ -264,7 +264,8 @@ void SceneRenderer::Render(int drawableWidth, int drawableHeight) {
   std::vector<Camera*> cams;
   for (Camera* c : Camera::allCameras())
     if (c && c->isActiveAndEnabled() && !c->destroyRequested()) cams.push_back(c);
-  std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  std::stable_sort(cams.begin(), cams.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   if (cams.empty()) {
     // Nothing looks at the world: a plain background under whatever overlay UI there is.
     glClearColor(kSkyHorizon.r, kSkyHorizon.g, kSkyHorizon.b, 1);
@@ -320,7 +321,8 @@ GpuMesh* SceneRenderer::MeshFor(const Item& item) {
     // first slot is drawn in a frame.
     DynamicMesh& dm = dynamicMeshes_[item.skinned->GetInstanceID()];
     if (dm.lastFrame != frame_) {
-      dm.gpu.Upload(PrimitiveMeshes::FromMesh(*item.skinned->sharedMesh, item.skinned->blendShapeWeights()), true);
+      dm.gpu.Upload(PrimitiveMeshes::FromMesh(*item.skinned->sharedMesh, item.skinned->blendShapeWeights()),
+                    true);
       dm.lastFrame = frame_;
     }
     return &dm.gpu;
@@ -378,7 +380,8 @@ void SceneRenderer::DrawCamera(Camera& cam) {
       glDepthMask(GL_TRUE);
       glClear(GL_DEPTH_BUFFER_BIT);
       break;
-    case CameraClearFlags::Nothing: break;
+    case CameraClearFlags::Nothing:
+      break;
   }
 
   Lights L;
@@ -396,7 +399,8 @@ void SceneRenderer::DrawCamera(Camera& cam) {
       const int i = L.points++;
       L.pos[i] = glm::vec4(t->position().glm(), std::max(light->range, 0.0f));
       L.color[i] = glm::vec4(c, 1);
-      const float cosHalf = light->type == LightType::Spot ? std::cos(light->spotAngle * 0.5f * 3.14159265f / 180.0f) : -2.0f;
+      const float cosHalf =
+          light->type == LightType::Spot ? std::cos(light->spotAngle * 0.5f * 3.14159265f / 180.0f) : -2.0f;
       L.dir[i] = glm::vec4(t->forward().glm(), cosHalf);
     }
   }
@@ -419,7 +423,8 @@ void SceneRenderer::DrawCamera(Camera& cam) {
 
   // Back to front, a renderer's sorting order first.
   std::stable_sort(transparent.begin(), transparent.end(), [](const Item* a, const Item* b) {
-    if (a->renderer->sortingOrder != b->renderer->sortingOrder) return a->renderer->sortingOrder < b->renderer->sortingOrder;
+    if (a->renderer->sortingOrder != b->renderer->sortingOrder)
+      return a->renderer->sortingOrder < b->renderer->sortingOrder;
     return a->depth > b->depth;
   });
   glEnable(GL_BLEND);

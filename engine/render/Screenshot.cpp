@@ -9,7 +9,8 @@ namespace engine {
 
 Color PixelImage::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return Color::black();
-  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+  const std::size_t i =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
   return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, rgba[i + 3] / 255.0f};
 }
 
@@ -24,7 +25,8 @@ PixelImage Screenshot::Capture(int x, int y, int width, int height) {
   glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
   img.rgba.resize(bottomUp.size());
   for (int r = 0; r < height; ++r)
-    std::memcpy(&img.rgba[static_cast<std::size_t>(r) * row], &bottomUp[static_cast<std::size_t>(height - 1 - r) * row], row);
+    std::memcpy(&img.rgba[static_cast<std::size_t>(r) * row],
+                &bottomUp[static_cast<std::size_t>(height - 1 - r) * row], row);
   // The window's alpha is whatever blending left behind; a screenshot is opaque.
   for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
   return img;

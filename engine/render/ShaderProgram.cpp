@@ -10,11 +10,15 @@ namespace {
 
 std::string InfoLog(GLuint object, bool isProgram) {
   GLint length = 0;
-  if (isProgram) glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
-  else glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+  if (isProgram)
+    glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+  else
+    glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
   std::vector<char> text(static_cast<std::size_t>(length > 1 ? length : 1), '\0');
-  if (isProgram) glGetProgramInfoLog(object, length, nullptr, text.data());
-  else glGetShaderInfoLog(object, length, nullptr, text.data());
+  if (isProgram)
+    glGetProgramInfoLog(object, length, nullptr, text.data());
+  else
+    glGetShaderInfoLog(object, length, nullptr, text.data());
   return std::string(text.data());
 }
 
@@ -86,10 +90,18 @@ int ShaderProgram::Location(const char* uniform) {
 
 void ShaderProgram::Set(const char* u, int v) { glUniform1i(Location(u), v); }
 void ShaderProgram::Set(const char* u, float v) { glUniform1f(Location(u), v); }
-void ShaderProgram::Set(const char* u, const glm::vec2& v) { glUniform2fv(Location(u), 1, glm::value_ptr(v)); }
-void ShaderProgram::Set(const char* u, const glm::vec3& v) { glUniform3fv(Location(u), 1, glm::value_ptr(v)); }
-void ShaderProgram::Set(const char* u, const glm::vec4& v) { glUniform4fv(Location(u), 1, glm::value_ptr(v)); }
-void ShaderProgram::Set(const char* u, const glm::mat4& m) { glUniformMatrix4fv(Location(u), 1, GL_FALSE, glm::value_ptr(m)); }
+void ShaderProgram::Set(const char* u, const glm::vec2& v) {
+  glUniform2fv(Location(u), 1, glm::value_ptr(v));
+}
+void ShaderProgram::Set(const char* u, const glm::vec3& v) {
+  glUniform3fv(Location(u), 1, glm::value_ptr(v));
+}
+void ShaderProgram::Set(const char* u, const glm::vec4& v) {
+  glUniform4fv(Location(u), 1, glm::value_ptr(v));
+}
+void ShaderProgram::Set(const char* u, const glm::mat4& m) {
+  glUniformMatrix4fv(Location(u), 1, GL_FALSE, glm::value_ptr(m));
+}
 void ShaderProgram::SetArray(const char* u, const glm::vec4* values, int count) {
   if (count > 0) glUniform4fv(Location(u), count, glm::value_ptr(values[0]));
 }

@@ -16,7 +16,8 @@ class ShaderProgram {
   ShaderProgram& operator=(const ShaderProgram&) = delete;
 
   // False with the driver's log in `error` (prefixed by `name`) when compiling or linking fails.
-  bool Build(const std::string& name, const char* vertexSource, const char* fragmentSource, std::string& error);
+  bool Build(const std::string& name, const char* vertexSource, const char* fragmentSource,
+             std::string& error);
   void Use() const;
   // Deletes the program now, while its context is current.
   void Release();

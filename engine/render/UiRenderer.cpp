@@ -35,7 +35,8 @@ void UiRenderer::Collect(bool overlay, const Camera* cam, std::vector<Entry>& ou
     if (canvas->isOverlay() != overlay) continue;
     if (!overlay) {
       if (canvas->renderMode == RenderMode::ScreenSpaceCamera && canvas->eventCamera() != cam) continue;
-      if (canvas->renderMode == RenderMode::WorldSpace && !cam->IsLayerVisible(canvas->gameObject()->layer)) continue;
+      if (canvas->renderMode == RenderMode::WorldSpace && !cam->IsLayerVisible(canvas->gameObject()->layer))
+        continue;
     }
     std::vector<Graphic*> graphics;
     Walk(canvas->gameObject(), graphics);
@@ -54,8 +55,10 @@ void UiRenderer::Collect(bool overlay, const Camera* cam, std::vector<Entry>& ou
 
 void UiRenderer::Draw(std::vector<Entry>& entries) {
   for (const Entry& e : entries) {
-    if (auto* image = dynamic_cast<const Image*>(e.graphic)) DrawImage(*image);
-    else if (auto* text = dynamic_cast<const Text*>(e.graphic)) DrawText(*text);
+    if (auto* image = dynamic_cast<const Image*>(e.graphic))
+      DrawImage(*image);
+    else if (auto* text = dynamic_cast<const Text*>(e.graphic))
+      DrawText(*text);
   }
   owner_.quads().Flush();
 }
@@ -84,8 +87,8 @@ void UiRenderer::DrawOverlay() {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   // Overlay elements live in screen pixels; their z only orders nothing.
-  const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(Screen::width), 0.0f, static_cast<float>(Screen::height),
-                                      -1.0e6f, 1.0e6f);
+  const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(Screen::width), 0.0f,
+                                      static_cast<float>(Screen::height), -1.0e6f, 1.0e6f);
   owner_.quads().Begin(pixels);
   Draw(entries);
 }
@@ -101,9 +104,11 @@ void UiRenderer::DrawImage(const Image& image) {
   float fillH = 1.0f, fillV = 1.0f;
   if (image.material) {
     color = Mul(color, image.material->color);
-    if (image.material->floats.count(kFillProperty)) fillV = std::clamp(image.material->GetFloat(kFillProperty), 0.0f, 1.0f);
+    if (image.material->floats.count(kFillProperty))
+      fillV = std::clamp(image.material->GetFloat(kFillProperty), 0.0f, 1.0f);
   }
-  if (image.sprite && image.sprite->texture && image.sprite->texture->width > 0 && image.sprite->texture->height > 0) {
+  if (image.sprite && image.sprite->texture && image.sprite->texture->width > 0 &&
+      image.sprite->texture->height > 0) {
     const auto& t = *image.sprite->texture;
     const Rect sr = image.sprite->rect;
     tex = owner_.textures().Get(image.sprite->texture);
@@ -154,7 +159,8 @@ void UiRenderer::DrawText(const Text& text) {
   const TextAlign align{a % 3, a / 3};
   const bool bold = text.fontStyle == FontStyle::Bold || text.fontStyle == FontStyle::BoldAndItalic;
   FontAtlas& font = owner_.font(bold ? 1 : 0);
-  const TextLayout layout = font.Layout(text.text, static_cast<float>(text.fontSize), r.width, r.height, align);
+  const TextLayout layout =
+      font.Layout(text.text, static_cast<float>(text.fontSize), r.width, r.height, align);
   if (layout.quads.empty()) return;
   const unsigned tex = font.texture();
   const Matrix4x4 m = rt->transform()->localToWorldMatrix();

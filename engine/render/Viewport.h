@@ -14,7 +14,8 @@ struct Viewport {
   static Viewport Fit(int outerWidth, int outerHeight, int screenWidth, int screenHeight) {
     Viewport v;
     if (outerWidth <= 0 || outerHeight <= 0 || screenWidth <= 0 || screenHeight <= 0) return v;
-    const double scale = std::min(static_cast<double>(outerWidth) / screenWidth, static_cast<double>(outerHeight) / screenHeight);
+    const double scale = std::min(static_cast<double>(outerWidth) / screenWidth,
+                                  static_cast<double>(outerHeight) / screenHeight);
     v.width = std::max(1, static_cast<int>(std::lround(screenWidth * scale)));
     v.height = std::max(1, static_cast<int>(std::lround(screenHeight * scale)));
     v.x = (outerWidth - v.width) / 2;

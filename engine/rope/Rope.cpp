@@ -24,7 +24,8 @@ Vector3 Rope::endPoint() const {
 
 float Rope::currentLength() const {
   float len = 0;
-  for (std::size_t i = 1; i < positions_.size(); ++i) len += Vector3::Distance(positions_[i - 1], positions_[i]);
+  for (std::size_t i = 1; i < positions_.size(); ++i)
+    len += Vector3::Distance(positions_[i - 1], positions_[i]);
   return len;
 }
 

@@ -64,7 +64,8 @@ void RopeSolver::Step(float dt) {
 }
 
 void RopeSolver::StepRope(Rope& rope, float dt) {
-  if (!rope.initialized_ || rope.positions_.size() != static_cast<std::size_t>(std::max(2, rope.particleCount)))
+  if (!rope.initialized_ ||
+      rope.positions_.size() != static_cast<std::size_t>(std::max(2, rope.particleCount)))
     rope.ResetParticles();
   std::vector<Vector3>& x = rope.positions_;
   std::vector<Vector3>& v = rope.velocities_;
@@ -117,7 +118,8 @@ void RopeSolver::StepRope(Rope& rope, float dt) {
       Vector3 normal;
       if (!c->SignedDistance(x[i], d, normal)) continue;
       if (d - radius > collisionMargin + motion) continue;
-      constraints_.push_back({static_cast<int>(i), c, index, !c->isTrigger(), x[i] - normal * d, normal, d - radius});
+      constraints_.push_back(
+          {static_cast<int>(i), c, index, !c->isTrigger(), x[i] - normal * d, normal, d - radius});
     }
   }
 

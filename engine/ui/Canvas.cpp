@@ -55,9 +55,12 @@ bool Canvas::isOverlay() const {
 Camera* Canvas::eventCamera() const {
   const Canvas* root = rootCanvas();
   switch (root->renderMode) {
-    case RenderMode::ScreenSpaceOverlay: return nullptr;
-    case RenderMode::ScreenSpaceCamera: return root->worldCamera.get();
-    case RenderMode::WorldSpace: return root->worldCamera.get() ? root->worldCamera.get() : Camera::main();
+    case RenderMode::ScreenSpaceOverlay:
+      return nullptr;
+    case RenderMode::ScreenSpaceCamera:
+      return root->worldCamera.get();
+    case RenderMode::WorldSpace:
+      return root->worldCamera.get() ? root->worldCamera.get() : Camera::main();
   }
   return nullptr;
 }

@@ -87,7 +87,10 @@ std::vector<EventSystem::RaycastResult> EventSystem::RaycastAll(Vector2 p) {
       if (!cam->isActiveAndEnabled() || !cam->IsLayerVisible(g->gameObject()->layer)) continue;
     }
     if (!g->ContainsScreenPoint(p, cam)) continue;
-    hits.push_back({{g->gameObject(), g, c}, c->isOverlay(), c->sortingCanvas()->sortingOrder, HierarchyKey(g->gameObject())});
+    hits.push_back({{g->gameObject(), g, c},
+                    c->isOverlay(),
+                    c->sortingCanvas()->sortingOrder,
+                    HierarchyKey(g->gameObject())});
   }
   std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
     if (a.overlay != b.overlay) return a.overlay;
@@ -152,8 +155,10 @@ bool EventSystem::ProcessPointer(const PointerInput& in) {
   e.pointerEnter = over;
 
   bool ok = true;
-  if (in.pressed) ok = Press(e, hits);
-  else if (e.pressed && !in.released && !in.canceled) ok = Drag(e);
+  if (in.pressed)
+    ok = Press(e, hits);
+  else if (e.pressed && !in.released && !in.canceled)
+    ok = Drag(e);
   if (ok && (in.released || in.canceled)) {
     // Through the handle: a press handler of this same frame may have destroyed the object.
     GameObject* now = e.pointerEnter.get();
@@ -191,7 +196,8 @@ bool EventSystem::Press(PointerEventData& e, const std::vector<RaycastResult>& h
 
   GameObject* drag = GetEventHandler<IDragHandler>(over);
   e.pointerDrag = drag;
-  Execute<IInitializePotentialDragHandler>(drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
+  Execute<IInitializePotentialDragHandler>(
+      drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
   return static_cast<bool>(self);
 }
 

@@ -22,7 +22,9 @@ class EventSystem final : public Behaviour {
  public:
   int pixelDragThreshold = 10;
 
-  static void Reflect(FieldTable<EventSystem>& t) { t.Field("pixelDragThreshold", &EventSystem::pixelDragThreshold); }
+  static void Reflect(FieldTable<EventSystem>& t) {
+    t.Field("pixelDragThreshold", &EventSystem::pixelDragThreshold);
+  }
 
   struct RaycastResult {
     GameObject* gameObject = nullptr;

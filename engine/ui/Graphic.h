@@ -25,7 +25,9 @@ class Graphic : public Behaviour {
 
   template <class C>
   static void Reflect(FieldTable<C>& t) {
-    t.Field("color", &Graphic::color).Field("material", &Graphic::material).Field("raycastTarget", &Graphic::raycastTarget);
+    t.Field("color", &Graphic::color)
+        .Field("material", &Graphic::material)
+        .Field("raycastTarget", &Graphic::raycastTarget);
   }
 
   RectTransform* rectTransform() const;

@@ -33,5 +33,6 @@ class Image final : public Graphic {
 
 }  // namespace engine
 
-TETHERED_ENUM_NAMES(engine::ImageType, {"Simple", engine::ImageType::Simple}, {"Sliced", engine::ImageType::Sliced},
-                    {"Tiled", engine::ImageType::Tiled}, {"Filled", engine::ImageType::Filled})
+TETHERED_ENUM_NAMES(engine::ImageType, {"Simple", engine::ImageType::Simple},
+                    {"Sliced", engine::ImageType::Sliced}, {"Tiled", engine::ImageType::Tiled},
+                    {"Filled", engine::ImageType::Filled})

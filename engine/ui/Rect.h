@@ -24,7 +24,9 @@ struct Rect {
   constexpr float yMax() const { return y + height; }
 
   // Min edges inside, max edges outside, so neighbours sharing an edge do not overlap.
-  constexpr bool Contains(Vector2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+  constexpr bool Contains(Vector2 p) const {
+    return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+  }
   constexpr bool operator==(const Rect&) const = default;
 };
 

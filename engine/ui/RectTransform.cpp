@@ -85,7 +85,9 @@ void RectTransform::SetAnchoredPosition(Vector2 value) {
 }
 
 Vector2 RectTransform::offsetMin() const { return anchoredPosition() - Mul(sizeDelta, pivot); }
-Vector2 RectTransform::offsetMax() const { return anchoredPosition() + Mul(sizeDelta, Vector2::one() - pivot); }
+Vector2 RectTransform::offsetMax() const {
+  return anchoredPosition() + Mul(sizeDelta, Vector2::one() - pivot);
+}
 
 void RectTransform::SetOffsetMin(Vector2 value) {
   Vector2 offset = value - offsetMin();
@@ -103,8 +105,10 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   Sync();
   Vector2 parentSize;
   if (RectTransform* p = parentRect()) parentSize = p->rect().size();
-  if (axis == Axis::Horizontal) sizeDelta.x = size - parentSize.x * (anchorMax.x - anchorMin.x);
-  else sizeDelta.y = size - parentSize.y * (anchorMax.y - anchorMin.y);
+  if (axis == Axis::Horizontal)
+    sizeDelta.x = size - parentSize.x * (anchorMax.x - anchorMin.x);
+  else
+    sizeDelta.y = size - parentSize.y * (anchorMax.y - anchorMin.y);
 }
 
 void RectTransform::GetWorldCorners(Vector3 (&corners)[4]) const {

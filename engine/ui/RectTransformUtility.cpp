@@ -46,7 +46,8 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
   return true;
 }
 
-bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screen, const Camera* cam) {
+bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screen,
+                                                        const Camera* cam) {
   Vector2 local;
   if (!ScreenPointToLocalPointInRectangle(rect, screen, cam, local)) return false;
   return rect->rect().Contains(local);

@@ -81,13 +81,17 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
   Vector2 lo = contentBounds_.min() + delta, hi = contentBounds_.max() + delta;
   if (horizontal) {
     float minOffset = viewBounds_.xMin() - lo.x, maxOffset = viewBounds_.xMax() - hi.x;
-    if (minOffset < -0.001f) offset.x = minOffset;
-    else if (maxOffset > 0.001f) offset.x = maxOffset;
+    if (minOffset < -0.001f)
+      offset.x = minOffset;
+    else if (maxOffset > 0.001f)
+      offset.x = maxOffset;
   }
   if (vertical) {
     float minOffset = viewBounds_.yMin() - lo.y, maxOffset = viewBounds_.yMax() - hi.y;
-    if (maxOffset > 0.001f) offset.y = maxOffset;
-    else if (minOffset < -0.001f) offset.y = minOffset;
+    if (maxOffset > 0.001f)
+      offset.y = maxOffset;
+    else if (minOffset < -0.001f)
+      offset.y = minOffset;
   }
   return offset;
 }
@@ -143,7 +147,8 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
   if (!view || !c) return;
   UpdateBounds();
   pointerStartLocal_ = {};
-  RectTransformUtility::ScreenPointToLocalPointInRectangle(view, e.position, e.pressEventCamera.get(), pointerStartLocal_);
+  RectTransformUtility::ScreenPointToLocalPointInRectangle(view, e.position, e.pressEventCamera.get(),
+                                                           pointerStartLocal_);
   contentStartPosition_ = c->anchoredPosition();
   dragging_ = true;
 }
@@ -153,7 +158,8 @@ void ScrollRect::OnDrag(PointerEventData& e) {
   RectTransform* c = content.get();
   if (!dragging_ || !view || !c) return;
   Vector2 local;
-  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(view, e.position, e.pressEventCamera.get(), local))
+  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(view, e.position, e.pressEventCamera.get(),
+                                                                local))
     return;
   UpdateBounds();
   Vector2 position = contentStartPosition_ + (local - pointerStartLocal_);
@@ -180,7 +186,8 @@ void ScrollRect::LateUpdate() {
     for (int axis = 0; axis < 2; ++axis) {
       if (movementType == MovementType::Elastic && At(offset, axis) != 0) {
         float speed = At(velocity, axis);
-        At(position, axis) = SmoothDamp(At(position, axis), At(position, axis) + At(offset, axis), speed, elasticity, dt);
+        At(position, axis) =
+            SmoothDamp(At(position, axis), At(position, axis) + At(offset, axis), speed, elasticity, dt);
         if (std::fabs(speed) < 1) speed = 0;
         At(velocity, axis) = speed;
       } else if (inertia) {

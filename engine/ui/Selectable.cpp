@@ -22,7 +22,8 @@ void Selectable::SetInteractable(bool value) {
   if (!value) {
     pointersDown_ = 0;
     EventSystem* es = EventSystem::current();
-    if (es && gameObject() && es->currentSelectedGameObject() == gameObject()) es->SetSelectedGameObject(nullptr);
+    if (es && gameObject() && es->currentSelectedGameObject() == gameObject())
+      es->SetSelectedGameObject(nullptr);
   }
   UpdateTint();
 }
@@ -67,11 +68,21 @@ void Selectable::UpdateTint() {
   if (!g) return;
   Color c = colors.normalColor;
   switch (currentSelectionState()) {
-    case SelectionState::Normal: c = colors.normalColor; break;
-    case SelectionState::Highlighted: c = colors.highlightedColor; break;
-    case SelectionState::Pressed: c = colors.pressedColor; break;
-    case SelectionState::Selected: c = colors.selectedColor; break;
-    case SelectionState::Disabled: c = colors.disabledColor; break;
+    case SelectionState::Normal:
+      c = colors.normalColor;
+      break;
+    case SelectionState::Highlighted:
+      c = colors.highlightedColor;
+      break;
+    case SelectionState::Pressed:
+      c = colors.pressedColor;
+      break;
+    case SelectionState::Selected:
+      c = colors.selectedColor;
+      break;
+    case SelectionState::Disabled:
+      c = colors.disabledColor;
+      break;
   }
   g->tint = c * colors.colorMultiplier;
 }

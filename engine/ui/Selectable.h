@@ -32,7 +32,10 @@ enum class SelectionState { Normal, Highlighted, Pressed, Selected, Disabled };
 
 // Base of the controls a pointer presses and selects. A control takes part only while it is
 // interactable, enabled and on an active object.
-class Selectable : public Behaviour, public IPointerDownHandler, public IPointerUpHandler, public ISelectHandler,
+class Selectable : public Behaviour,
+                   public IPointerDownHandler,
+                   public IPointerUpHandler,
+                   public ISelectHandler,
                    public IDeselectHandler {
  public:
   Ref<Graphic> targetGraphic;  // defaults to the object's own graphic
@@ -77,5 +80,7 @@ class Selectable : public Behaviour, public IPointerDownHandler, public IPointer
 }  // namespace engine
 
 TETHERED_ENUM_NAMES(engine::SelectionState, {"Normal", engine::SelectionState::Normal},
-                    {"Highlighted", engine::SelectionState::Highlighted}, {"Pressed", engine::SelectionState::Pressed},
-                    {"Selected", engine::SelectionState::Selected}, {"Disabled", engine::SelectionState::Disabled})
+                    {"Highlighted", engine::SelectionState::Highlighted},
+                    {"Pressed", engine::SelectionState::Pressed},
+                    {"Selected", engine::SelectionState::Selected},
+                    {"Disabled", engine::SelectionState::Disabled})

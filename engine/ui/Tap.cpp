@@ -82,7 +82,8 @@ TapResult CheckTap(const std::string& path) {
     return Refuse(Quoted(path) + " is off the screen: its centre is at " + Point(p), p);
 
   auto hits = EventSystem::RaycastAll(p);
-  if (hits.empty()) return Refuse("nothing at the centre " + Point(p) + " of " + Quoted(path) + " takes pointers", p);
+  if (hits.empty())
+    return Refuse("nothing at the centre " + Point(p) + " of " + Quoted(path) + " takes pointers", p);
   GameObject* top = hits.front().gameObject;
   GameObject* down = EventSystem::GetEventHandler<IPointerDownHandler>(top);
   GameObject* click = EventSystem::GetEventHandler<IPointerClickHandler>(top);
@@ -91,7 +92,9 @@ TapResult CheckTap(const std::string& path) {
   bool inside = top == go || top->transform()->IsChildOf(go->transform());
   if (!inside) return Refuse(Quoted(path) + " is covered by " + Quoted(top->path()) + " at " + Point(p), p);
   GameObject* taker = click ? click : down;
-  if (taker) return Refuse("a tap at the centre " + Point(p) + " of " + Quoted(path) + " goes to " + Quoted(taker->path()), p);
+  if (taker)
+    return Refuse(
+        "a tap at the centre " + Point(p) + " of " + Quoted(path) + " goes to " + Quoted(taker->path()), p);
   return Refuse(Quoted(path) + " takes no taps", p);
 }
 

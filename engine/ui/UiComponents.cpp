@@ -27,9 +27,10 @@ void RegisterUiComponents() {
   ComponentRegistry::Register<Toggle>("Toggle");
   ComponentRegistry::Register<ScrollRect>("ScrollRect");
   ComponentRegistry::Register<EventSystem>("EventSystem");
-  Resources::RegisterLoader<Sprite>({".png"}, [](const std::string&, const std::string& file) -> std::shared_ptr<Asset> {
-    return Sprite::LoadFile(file);
-  });
+  Resources::RegisterLoader<Sprite>(
+      {".png"}, [](const std::string&, const std::string& file) -> std::shared_ptr<Asset> {
+        return Sprite::LoadFile(file);
+      });
   // Input::BeginFrame runs at order 0 of the same stage; pointers are read after it.
   PlayerLoop::AddHook(FrameStage::Input, 10, [] { EventSystem::ProcessCurrent(); });
   // After the camera brain (order 0), so camera canvases follow the camera's final pose.

@@ -12,7 +12,8 @@ namespace detail {
 // How a payload value travels to a handler: small trivially copyable values (ints, enums,
 // pointers) in registers, everything else by const reference so one broadcast copies nothing.
 template <class T>
-using Pass = std::conditional_t<std::is_trivially_copyable_v<T> && sizeof(T) <= 2 * sizeof(void*), T, const T&>;
+using Pass =
+    std::conditional_t<std::is_trivially_copyable_v<T> && sizeof(T) <= 2 * sizeof(void*), T, const T&>;
 
 inline constexpr std::size_t kMethodBytes = 2 * sizeof(void*);
 }  // namespace detail
@@ -29,18 +30,14 @@ inline constexpr std::size_t kMethodBytes = 2 * sizeof(void*);
 template <class... A>
 class Callback {
   static_assert(sizeof...(A) <= 3, "a bus handler takes at most three payload values");
-  static_assert(((!std::is_reference_v<A> && !std::is_const_v<A> && !std::is_volatile_v<A>) && ...),
+  static_assert(((!std::is_reference_v<A> && !std::is_const_v<A> && !std::is_volatile_v<A>)&&...),
                 "payload types are plain value types, e.g. Callback<TouchMove*> or Callback<int>");
 
  public:
   template <class T, class C>
-    requires std::is_base_of_v<C, T>
-  Callback(T* target, void (C::*method)(A...)) {
-    Bind<C>(target, method);
-  }
+  requires std::is_base_of_v<C, T> Callback(T* target, void (C::*method)(A...)) { Bind<C>(target, method); }
   template <class T, class C>
-    requires std::is_base_of_v<C, T>
-  Callback(T* target, void (C::*method)(A...) const) {
+  requires std::is_base_of_v<C, T> Callback(T* target, void (C::*method)(A...) const) {
     Bind<C>(target, method);
   }
   // A plain function or static method, bound to no object (tools, tests, static services).

@@ -17,6 +17,7 @@ TETHERED_ENUM_NAMES(CatOrDog, {"Default", CatOrDog::Default}, {"Cat", CatOrDog::
 TETHERED_ENUM_NAMES(GameProcess, {"OutGame", GameProcess::OutGame}, {"InGame", GameProcess::InGame},
                     {"PauseGame", GameProcess::PauseGame})
 TETHERED_ENUM_NAMES(GameStatus, {"GameWin", GameStatus::GameWin}, {"GameFail", GameStatus::GameFail},
-                    {"GameFailReplay", GameStatus::GameFailReplay}, {"InGameReplay", GameStatus::InGameReplay})
+                    {"GameFailReplay", GameStatus::GameFailReplay},
+                    {"InGameReplay", GameStatus::InGameReplay})
 TETHERED_ENUM_NAMES(ABTestGroup, {"NoChange_30", ABTestGroup::NoChange_30}, {"Default", ABTestGroup::Default},
                     {"NoChange_15", ABTestGroup::NoChange_15})

@@ -11,7 +11,8 @@ namespace bus_detail {
 
 std::string Demangle(const char* mangled) {
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> text(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
+  std::unique_ptr<char, void (*)(void*)> text(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                              &std::free);
   return status == 0 && text ? std::string(text.get()) : std::string(mangled);
 }
 
@@ -60,7 +61,8 @@ void Messenger::CheckType(std::string_view eventType, const bus_detail::Entry& e
     throw InvalidCastException(std::string(eventType), entry.type->name(), handlerType.name());
 }
 
-bus_detail::ListRef Messenger::Snapshot(std::string_view eventType, const bus_detail::HandlerType& handlerType) {
+bus_detail::ListRef Messenger::Snapshot(std::string_view eventType,
+                                        const bus_detail::HandlerType& handlerType) {
   EventTable& table = Table();
   if (table.empty()) return {};
   auto it = table.find(eventType);

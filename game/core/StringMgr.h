@@ -5,14 +5,14 @@
 // and layer names the components compare against. Names are compared exactly.
 struct StringMgr {
   // Events (payload types in brackets).
-  inline static const std::string LevelInit = "LevelInit";                    // (int level index)
-  inline static const std::string CatNDogInit = "CatNDogInit";                // (cat TouchMove*, dog TouchMove*)
+  inline static const std::string LevelInit = "LevelInit";      // (int level index)
+  inline static const std::string CatNDogInit = "CatNDogInit";  // (cat TouchMove*, dog TouchMove*)
   inline static const std::string GameStart = "GameStart";
   inline static const std::string GameWin = "GameWin";
   inline static const std::string GetWinCondition = "GetWinCondition";
   inline static const std::string LoseWinCondition = "LoseWinCondition";
-  inline static const std::string LockHead = "LockHead";                      // (LockObjectBase*, TouchMove*)
-  inline static const std::string UnlockHead = "HeadUnlock";                  // (LockObjectBase* left)
+  inline static const std::string LockHead = "LockHead";      // (LockObjectBase*, TouchMove*)
+  inline static const std::string UnlockHead = "HeadUnlock";  // (LockObjectBase* left)
   inline static const std::string BouthLock = "BouthLock";
   inline static const std::string BouthDeathLock = "BouthDeathLock";
   inline static const std::string ShootAgain = "ShootAgain";
@@ -28,7 +28,7 @@ struct StringMgr {
   inline static const std::string GetReward = "GetReward";
   inline static const std::string CloseRewardAd = "CloseRewardAd";
   inline static const std::string DirtClean = "DirtClean";
-  inline static const std::string CoinCountChange = "CoinCountChange";        // (int coin count)
+  inline static const std::string CoinCountChange = "CoinCountChange";  // (int coin count)
   inline static const std::string SkinSlotRefresh = "SkinSlotRefresh";
 
   // Persisted keys.

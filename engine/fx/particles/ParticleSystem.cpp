@@ -100,7 +100,8 @@ float ParticleSystem::Random01() {
 }
 
 void ParticleSystem::Emit(int count) {
-  for (int i = 0; i < count && static_cast<int>(particles_.size()) < std::max(0, maxParticles); ++i) EmitOne();
+  for (int i = 0; i < count && static_cast<int>(particles_.size()) < std::max(0, maxParticles); ++i)
+    EmitOne();
 }
 
 void ParticleSystem::EmitOne() {

@@ -97,36 +97,61 @@ auto OnFrame1(std::function<void(Animator&)> f) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AnimatorTransitions,
-    ::testing::Values(
-        TransitionCase{"TriggerStartsTransitionTheSameFrame", OnFrame1([](Animator& a) { a.SetTrigger("Bite"); }), 1,
-                       {true, "Idle", "Bite", 0.5f, 2}},
-        TransitionCase{"TriggerTransitionEnds", OnFrame1([](Animator& a) { a.SetTrigger("Bite"); }), 9,
-                       {false, "Bite", "", 0.0f, 0}},
-        TransitionCase{"ExitTimeLeadsBack", OnFrame1([](Animator& a) { a.SetTrigger("Bite"); }), 36,
-                       {true, "Bite", "Idle", 1.0f, 1}},
-        TransitionCase{"BackInIdle", OnFrame1([](Animator& a) { a.SetTrigger("Bite"); }), 50, {false, "Idle", "", 0.0f, 0}},
-        TransitionCase{"BoolFromAnyState", OnFrame1([](Animator& a) { a.SetBool("Happy", true); }), 1,
-                       {true, "Idle", "Happy", 2.0f, 3}},
-        TransitionCase{"FloatOverThresholdIsInstant", OnFrame1([](Animator& a) { a.SetFloat("Speed", 0.8f); }), 1,
-                       {false, "Jump", "", 0.0f, 0}},
-        TransitionCase{"FloatUnderThreshold", OnFrame1([](Animator& a) { a.SetFloat("Speed", 0.4f); }), 2,
-                       {false, "Idle", "", 0.0f, 0}},
-        TransitionCase{"IntEquals", OnFrame1([](Animator& a) { a.SetInteger("Mood", 2); }), 1, {true, "Idle", "Sulk", 1.5f, 0}},
-        TransitionCase{"TriggerResetBeforeTheAnimatorRuns", OnFrame1([](Animator& a) {
-                         a.SetTrigger("Bite");
-                         a.ResetTrigger("Bite");
-                       }),
-                       2, {false, "Idle", "", 0.0f, 0}},
-        TransitionCase{"TriggerByHash", OnFrame1([](Animator& a) { a.SetTrigger(Animator::StringToHash("Bite")); }), 1,
-                       {true, "Idle", "Bite", 0.5f, 2}},
-        TransitionCase{"PlayJumpsWithoutTransition", OnFrame1([](Animator& a) { a.Play("Sulk"); }), 1,
-                       {false, "Sulk", "", 0.0f, 0}},
-        TransitionCase{"PlayEndsARunningTransition",
-                       [](Animator& a, int frame) {
-                         if (frame == 1) a.SetTrigger("Bite");
-                         if (frame == 3) a.Play("Jump");
-                       },
-                       3, {false, "Jump", "", 0.0f, 0}}),
+    ::testing::Values(TransitionCase{"TriggerStartsTransitionTheSameFrame",
+                                     OnFrame1([](Animator& a) { a.SetTrigger("Bite"); }),
+                                     1,
+                                     {true, "Idle", "Bite", 0.5f, 2}},
+                      TransitionCase{"TriggerTransitionEnds",
+                                     OnFrame1([](Animator& a) { a.SetTrigger("Bite"); }),
+                                     9,
+                                     {false, "Bite", "", 0.0f, 0}},
+                      TransitionCase{"ExitTimeLeadsBack",
+                                     OnFrame1([](Animator& a) { a.SetTrigger("Bite"); }),
+                                     36,
+                                     {true, "Bite", "Idle", 1.0f, 1}},
+                      TransitionCase{"BackInIdle",
+                                     OnFrame1([](Animator& a) { a.SetTrigger("Bite"); }),
+                                     50,
+                                     {false, "Idle", "", 0.0f, 0}},
+                      TransitionCase{"BoolFromAnyState",
+                                     OnFrame1([](Animator& a) { a.SetBool("Happy", true); }),
+                                     1,
+                                     {true, "Idle", "Happy", 2.0f, 3}},
+                      TransitionCase{"FloatOverThresholdIsInstant",
+                                     OnFrame1([](Animator& a) { a.SetFloat("Speed", 0.8f); }),
+                                     1,
+                                     {false, "Jump", "", 0.0f, 0}},
+                      TransitionCase{"FloatUnderThreshold",
+                                     OnFrame1([](Animator& a) { a.SetFloat("Speed", 0.4f); }),
+                                     2,
+                                     {false, "Idle", "", 0.0f, 0}},
+                      TransitionCase{"IntEquals",
+                                     OnFrame1([](Animator& a) { a.SetInteger("Mood", 2); }),
+                                     1,
+                                     {true, "Idle", "Sulk", 1.5f, 0}},
+                      TransitionCase{"TriggerResetBeforeTheAnimatorRuns",
+                                     OnFrame1([](Animator& a) {
+                                       a.SetTrigger("Bite");
+                                       a.ResetTrigger("Bite");
+                                     }),
+                                     2,
+                                     {false, "Idle", "", 0.0f, 0}},
+                      TransitionCase{
+                          "TriggerByHash",
+                          OnFrame1([](Animator& a) { a.SetTrigger(Animator::StringToHash("Bite")); }),
+                          1,
+                          {true, "Idle", "Bite", 0.5f, 2}},
+                      TransitionCase{"PlayJumpsWithoutTransition",
+                                     OnFrame1([](Animator& a) { a.Play("Sulk"); }),
+                                     1,
+                                     {false, "Sulk", "", 0.0f, 0}},
+                      TransitionCase{"PlayEndsARunningTransition",
+                                     [](Animator& a, int frame) {
+                                       if (frame == 1) a.SetTrigger("Bite");
+                                       if (frame == 3) a.Play("Jump");
+                                     },
+                                     3,
+                                     {false, "Jump", "", 0.0f, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AnimatorTest, TriggerSetDuringATransitionWaitsAndFiresAfterIt) {

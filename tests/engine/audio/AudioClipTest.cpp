@@ -27,8 +27,8 @@ struct FormatCase {
 
 void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
-WavBuilder Make(std::uint16_t format, std::uint16_t channels, std::uint16_t bits, std::vector<std::uint8_t> bytes,
-                bool extensible = false) {
+WavBuilder Make(std::uint16_t format, std::uint16_t channels, std::uint16_t bits,
+                std::vector<std::uint8_t> bytes, bool extensible = false) {
   WavBuilder w;
   w.format = format;
   w.channels = channels;
@@ -64,9 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WavFormats,
     ::testing::Values(
         FormatCase{"Unsigned8", Make(1, 1, 8, {0, 128, 255}), {-1.0f, 0.0f, 127.0f / 128.0f}, 1},
-        FormatCase{"Signed16Stereo", Make(1, 2, 16, {0x00, 0x80, 0xFF, 0x7F, 0x00, 0x40, 0x00, 0x00}),
-                   {-1.0f, 32767.0f / 32768.0f, 0.5f, 0.0f}, 2},
-        FormatCase{"Signed24", Make(1, 1, 24, {0x00, 0x00, 0x80, 0xFF, 0xFF, 0xFF}), {-1.0f, -1.0f / 8388608.0f}, 1},
+        FormatCase{"Signed16Stereo",
+                   Make(1, 2, 16, {0x00, 0x80, 0xFF, 0x7F, 0x00, 0x40, 0x00, 0x00}),
+                   {-1.0f, 32767.0f / 32768.0f, 0.5f, 0.0f},
+                   2},
+        FormatCase{
+            "Signed24", Make(1, 1, 24, {0x00, 0x00, 0x80, 0xFF, 0xFF, 0xFF}), {-1.0f, -1.0f / 8388608.0f}, 1},
         FormatCase{"Signed32", Make(1, 1, 32, {0x00, 0x00, 0x00, 0x40}), {0.5f}, 1},
         // Out-of-range and NaN floats are clamped and silenced before they reach the mixer.
         FormatCase{"Float32", Make(3, 1, 32, FloatBytes({0.25f, -2.0f, NAN})), {0.25f, -1.0f, 0.0f}, 1},
@@ -104,17 +107,18 @@ TEST_P(MalformedWav, FailsNamingTheFileAndReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedWav,
-    ::testing::Values(BadWav{"Empty", {}, "not a WAV file"},
-                      BadWav{"NotRiff", {'O', 'g', 'g', 'S', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, "not a WAV file"},
-                      BadWav{"NoFormat", With([](WavBuilder& w) { w.withFmt = false; }), "no format chunk"},
-                      BadWav{"NoData", With([](WavBuilder& w) { w.withData = false; }), "no data chunk"},
-                      BadWav{"DataPastEnd", With([](WavBuilder& w) { w.dataSizeOverride = 1000; }), "truncated"},
-                      BadWav{"HugeChunk", With([](WavBuilder& w) { w.dataSizeOverride = 0xFFFFFFFF; }), "truncated"},
-                      BadWav{"Compressed", With([](WavBuilder& w) { w.format = 2; }), "only PCM and float"},
-                      BadWav{"NoChannels", With([](WavBuilder& w) { w.channels = 0; }), "0 channels"},
-                      BadWav{"OddBits", With([](WavBuilder& w) { w.bits = 12; }), "12-bit"},
-                      BadWav{"ZeroRate", With([](WavBuilder& w) { w.rate = 0; }), "sample rate"},
-                      BadWav{"BlockSize", With([](WavBuilder& w) { w.blockAlignOverride = 0; }), "block size"}),
+    ::testing::Values(
+        BadWav{"Empty", {}, "not a WAV file"},
+        BadWav{"NotRiff", {'O', 'g', 'g', 'S', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, "not a WAV file"},
+        BadWav{"NoFormat", With([](WavBuilder& w) { w.withFmt = false; }), "no format chunk"},
+        BadWav{"NoData", With([](WavBuilder& w) { w.withData = false; }), "no data chunk"},
+        BadWav{"DataPastEnd", With([](WavBuilder& w) { w.dataSizeOverride = 1000; }), "truncated"},
+        BadWav{"HugeChunk", With([](WavBuilder& w) { w.dataSizeOverride = 0xFFFFFFFF; }), "truncated"},
+        BadWav{"Compressed", With([](WavBuilder& w) { w.format = 2; }), "only PCM and float"},
+        BadWav{"NoChannels", With([](WavBuilder& w) { w.channels = 0; }), "0 channels"},
+        BadWav{"OddBits", With([](WavBuilder& w) { w.bits = 12; }), "12-bit"},
+        BadWav{"ZeroRate", With([](WavBuilder& w) { w.rate = 0; }), "sample rate"},
+        BadWav{"BlockSize", With([](WavBuilder& w) { w.blockAlignOverride = 0; }), "block size"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The game's committed clips all load, are short, mono and not silent.
@@ -124,7 +128,8 @@ TEST(AudioClipTest, GameClipsLoadThroughResources) {
   Application::dataPath = TETHERED_ASSETS_DIR;
   Resources::UnloadAll();
   int count = 0;
-  for (auto& entry : std::filesystem::directory_iterator(std::string(TETHERED_ASSETS_DIR) + "/Resources/Audio")) {
+  for (auto& entry :
+       std::filesystem::directory_iterator(std::string(TETHERED_ASSETS_DIR) + "/Resources/Audio")) {
     if (entry.path().extension() != ".wav") continue;
     ++count;
     std::string path = "Audio/" + entry.path().stem().string();
@@ -140,7 +145,8 @@ TEST(AudioClipTest, GameClipsLoadThroughResources) {
     EXPECT_GT(peak, 0.1f) << path;
   }
   EXPECT_GE(count, 5);
-  for (const char* name : {"Audio/Bite", "Audio/Click", "Audio/Win", "Audio/Lose"}) EXPECT_TRUE(Resources::Load<AudioClip>(name)) << name;
+  for (const char* name : {"Audio/Bite", "Audio/Click", "Audio/Win", "Audio/Lose"})
+    EXPECT_TRUE(Resources::Load<AudioClip>(name)) << name;
   Resources::UnloadAll();
   Application::dataPath = saved;
 }

@@ -46,8 +46,8 @@ struct WavBuilder {
       Put16(body, extensible ? 0xFFFE : format);
       Put16(body, channels);
       Put32(body, rate);
-      const std::uint16_t align =
-          blockAlignOverride >= 0 ? static_cast<std::uint16_t>(blockAlignOverride) : static_cast<std::uint16_t>(channels * bits / 8);
+      const std::uint16_t align = blockAlignOverride >= 0 ? static_cast<std::uint16_t>(blockAlignOverride)
+                                                          : static_cast<std::uint16_t>(channels * bits / 8);
       Put32(body, rate * align);
       Put16(body, align);
       Put16(body, bits);
@@ -56,12 +56,14 @@ struct WavBuilder {
         Put16(body, bits);
         Put32(body, 0);
         Put16(body, format);  // sub-format GUID: the format code, then the fixed tail
-        body.insert(body.end(), {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71});
+        body.insert(body.end(),
+                    {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71});
       }
     }
     if (withData) {
       PutTag(body, "data");
-      Put32(body, dataSizeOverride >= 0 ? static_cast<std::uint32_t>(dataSizeOverride) : static_cast<std::uint32_t>(samples.size()));
+      Put32(body, dataSizeOverride >= 0 ? static_cast<std::uint32_t>(dataSizeOverride)
+                                        : static_cast<std::uint32_t>(samples.size()));
       body.insert(body.end(), samples.begin(), samples.end());
     }
     std::vector<std::uint8_t> out;

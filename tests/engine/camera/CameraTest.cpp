@@ -67,8 +67,9 @@ TEST_F(Cameras, ScreenPointsRaysAndWorldPointsAgree) {
     Camera* cam = Make(pose.pos, pose.euler);
     cam->orthographic = pose.ortho;
     for (Vector3 s : screens) {
-      SCOPED_TRACE(testing::Message() << "camera at " << pose.pos.x << "," << pose.pos.y << "," << pose.pos.z
-                                      << " ortho " << pose.ortho << ", screen " << s.x << "," << s.y << "," << s.z);
+      SCOPED_TRACE(testing::Message()
+                   << "camera at " << pose.pos.x << "," << pose.pos.y << "," << pose.pos.z << " ortho "
+                   << pose.ortho << ", screen " << s.x << "," << s.y << "," << s.z);
       Vector3 world = cam->ScreenToWorldPoint(s);
       ExpectNear(cam->WorldToScreenPoint(world), s, 2e-2f);
       Ray ray = cam->ScreenPointToRay(s);

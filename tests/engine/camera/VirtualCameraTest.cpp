@@ -115,7 +115,8 @@ TEST_F(VirtualCameras, FramingAGroupFitsItsMembersToTheNarrowSide) {
     Vector3 a, b;
     bool horizontal;
   };
-  const Case cases[] = {{1080, 1920, {-3, 0, 5}, {3, 0, 5}, true}, {1920, 1080, {0, -3, 5}, {0, 3, 5}, false}};
+  const Case cases[] = {{1080, 1920, {-3, 0, 5}, {3, 0, 5}, true},
+                        {1920, 1080, {0, -3, 5}, {0, 3, 5}, false}};
   brain->defaultBlendStyle = CameraBlendStyle::Cut;  // each case's camera replaces the last one's
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);

@@ -31,7 +31,8 @@ struct LifecycleCase {
   Strings expected;
 };
 
-class LifecycleOrder : public testing_support::EngineTest, public ::testing::WithParamInterface<LifecycleCase> {};
+class LifecycleOrder : public testing_support::EngineTest,
+                       public ::testing::WithParamInterface<LifecycleCase> {};
 
 TEST_P(LifecycleOrder, CallsHooksInOrder) {
   ProbeLog().clear();
@@ -49,81 +50,81 @@ void Frame() { PlayerLoop::RunFrame(1.0f / 60.0f); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LifecycleOrder,
-    ::testing::Values(
-        LifecycleCase{"AddOnActiveObject", [] { Make("a"); }, {"a.Awake", "a.OnEnable"}},
-        LifecycleCase{"StartBeforeFirstUpdateOnly",
-                      [] {
-                        Make("a");
-                        Frame();
-                        Frame();
-                      },
-                      {"a.Awake", "a.OnEnable", "a.Start"}},
-        LifecycleCase{"AddOnInactiveObjectWaitsForActivation",
-                      [] {
-                        GameObject* go = GameObject::Create("a");
-                        go->SetActive(false);
-                        go->AddComponent<Probe>();
-                        ProbeLog().push_back("--");
-                        go->SetActive(true);
-                      },
-                      {"--", "a.Awake", "a.OnEnable"}},
-        LifecycleCase{"DisableAndEnableComponent",
-                      [] {
-                        auto* p = Make("a")->GetComponent<Probe>();
-                        p->SetEnabled(false);
-                        p->SetEnabled(true);
-                      },
-                      {"a.Awake", "a.OnEnable", "a.OnDisable", "a.OnEnable"}},
-        LifecycleCase{"DisabledComponentAwakesButDoesNotEnable",
-                      [] {
-                        GameObject* go = GameObject::Create("a");
-                        go->SetActive(false);
-                        go->AddComponent<Probe>()->SetEnabled(false);
-                        go->SetActive(true);
-                      },
-                      {"a.Awake"}},
-        LifecycleCase{"DeactivatingParentDisablesChildren",
-                      [] {
-                        GameObject* p = Make("p");
-                        Make("c", p->transform());
-                        p->SetActive(false);
-                      },
-                      {"p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable", "p.OnDisable", "c.OnDisable"}},
-        LifecycleCase{"DestroyWaitsForEndOfFrameChildrenFirst",
-                      [] {
-                        GameObject* p = Make("p");
-                        Make("c", p->transform());
-                        Object::Destroy(p);
-                        ProbeLog().push_back("--");
-                        Frame();
-                      },
-                      {"p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable", "--", "p.Start", "c.Start",
-                       "c.OnDisable", "c.OnDestroy", "p.OnDisable", "p.OnDestroy"}},
-        LifecycleCase{"DestroyImmediateOfNeverActiveObjectCallsNothing",
-                      [] {
-                        GameObject* go = GameObject::Create("a");
-                        go->SetActive(false);
-                        go->AddComponent<Probe>();
-                        Object::DestroyImmediate(go);
-                      },
-                      {}},
-        LifecycleCase{"DestroyInactiveAwokenObjectSkipsDisable",
-                      [] {
-                        GameObject* go = Make("a");
-                        go->SetActive(false);
-                        Object::DestroyImmediate(go);
-                      },
-                      {"a.Awake", "a.OnEnable", "a.OnDisable", "a.OnDestroy"}},
-        LifecycleCase{"BatchHoldsAwakeUntilItEnds",
-                      [] {
-                        {
-                          Lifecycle::Batch batch;
-                          Make("a");
-                          Make("b");
-                          ProbeLog().push_back("--");
-                        }
-                      },
-                      {"--", "a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}}),
+    ::testing::Values(LifecycleCase{"AddOnActiveObject", [] { Make("a"); }, {"a.Awake", "a.OnEnable"}},
+                      LifecycleCase{"StartBeforeFirstUpdateOnly",
+                                    [] {
+                                      Make("a");
+                                      Frame();
+                                      Frame();
+                                    },
+                                    {"a.Awake", "a.OnEnable", "a.Start"}},
+                      LifecycleCase{"AddOnInactiveObjectWaitsForActivation",
+                                    [] {
+                                      GameObject* go = GameObject::Create("a");
+                                      go->SetActive(false);
+                                      go->AddComponent<Probe>();
+                                      ProbeLog().push_back("--");
+                                      go->SetActive(true);
+                                    },
+                                    {"--", "a.Awake", "a.OnEnable"}},
+                      LifecycleCase{"DisableAndEnableComponent",
+                                    [] {
+                                      auto* p = Make("a")->GetComponent<Probe>();
+                                      p->SetEnabled(false);
+                                      p->SetEnabled(true);
+                                    },
+                                    {"a.Awake", "a.OnEnable", "a.OnDisable", "a.OnEnable"}},
+                      LifecycleCase{"DisabledComponentAwakesButDoesNotEnable",
+                                    [] {
+                                      GameObject* go = GameObject::Create("a");
+                                      go->SetActive(false);
+                                      go->AddComponent<Probe>()->SetEnabled(false);
+                                      go->SetActive(true);
+                                    },
+                                    {"a.Awake"}},
+                      LifecycleCase{
+                          "DeactivatingParentDisablesChildren",
+                          [] {
+                            GameObject* p = Make("p");
+                            Make("c", p->transform());
+                            p->SetActive(false);
+                          },
+                          {"p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable", "p.OnDisable", "c.OnDisable"}},
+                      LifecycleCase{"DestroyWaitsForEndOfFrameChildrenFirst",
+                                    [] {
+                                      GameObject* p = Make("p");
+                                      Make("c", p->transform());
+                                      Object::Destroy(p);
+                                      ProbeLog().push_back("--");
+                                      Frame();
+                                    },
+                                    {"p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable", "--", "p.Start",
+                                     "c.Start", "c.OnDisable", "c.OnDestroy", "p.OnDisable", "p.OnDestroy"}},
+                      LifecycleCase{"DestroyImmediateOfNeverActiveObjectCallsNothing",
+                                    [] {
+                                      GameObject* go = GameObject::Create("a");
+                                      go->SetActive(false);
+                                      go->AddComponent<Probe>();
+                                      Object::DestroyImmediate(go);
+                                    },
+                                    {}},
+                      LifecycleCase{"DestroyInactiveAwokenObjectSkipsDisable",
+                                    [] {
+                                      GameObject* go = Make("a");
+                                      go->SetActive(false);
+                                      Object::DestroyImmediate(go);
+                                    },
+                                    {"a.Awake", "a.OnEnable", "a.OnDisable", "a.OnDestroy"}},
+                      LifecycleCase{"BatchHoldsAwakeUntilItEnds",
+                                    [] {
+                                      {
+                                        Lifecycle::Batch batch;
+                                        Make("a");
+                                        Make("b");
+                                        ProbeLog().push_back("--");
+                                      }
+                                    },
+                                    {"--", "a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class FrameOrder : public testing_support::EngineTest {};
@@ -150,12 +151,13 @@ TEST_F(FrameOrder, HitchIsClampedToMaximumDeltaTime) {
 TEST_F(FrameOrder, StagesRunInFrameOrder) {
   Strings order;
   std::vector<PlayerLoop::HookId> ids;
-  for (auto [stage, name] : std::vector<std::pair<FrameStage, const char*>>{{FrameStage::Commit, "commit"},
-                                                                            {FrameStage::Render, "render"},
-                                                                            {FrameStage::AfterUpdate, "afterUpdate"},
-                                                                            {FrameStage::Input, "input"},
-                                                                            {FrameStage::EndOfFrame, "endOfFrame"},
-                                                                            {FrameStage::AfterLateUpdate, "afterLate"}})
+  for (auto [stage, name] :
+       std::vector<std::pair<FrameStage, const char*>>{{FrameStage::Commit, "commit"},
+                                                       {FrameStage::Render, "render"},
+                                                       {FrameStage::AfterUpdate, "afterUpdate"},
+                                                       {FrameStage::Input, "input"},
+                                                       {FrameStage::EndOfFrame, "endOfFrame"},
+                                                       {FrameStage::AfterLateUpdate, "afterLate"}})
     ids.push_back(PlayerLoop::AddHook(stage, 0, [&order, n = std::string(name)] { order.push_back(n); }));
   Frame();
   for (auto id : ids) PlayerLoop::RemoveHook(id);

@@ -62,8 +62,8 @@ TEST_F(SceneLoads, LoadAskedDuringFrameCompletesAtStartOfNextFrame) {
   RunFrames(1);
   EXPECT_EQ(Take(), (Strings{"scene during update: Start"}));
   RunFrames(1);
-  EXPECT_EQ(Take(), (Strings{"Start-root.OnDisable", "Start-root.OnDestroy", "Lv 1-root.Awake", "Lv 1-root.OnEnable",
-                             "loaded Lv 1 #2", "scene during update: Lv 1"}));
+  EXPECT_EQ(Take(), (Strings{"Start-root.OnDisable", "Start-root.OnDestroy", "Lv 1-root.Awake",
+                             "Lv 1-root.OnEnable", "loaded Lv 1 #2", "scene during update: Lv 1"}));
   EXPECT_TRUE(GameObject::Find("keeper")) << "kept across the load";
 }
 

@@ -41,7 +41,8 @@ TEST_F(Transforms, WorldPoseThroughParentsAndReparenting) {
   child->transform()->SetParent(parent->transform(), false);
   ExpectNear(child->transform()->localPosition(), {12, 0, 0});
   EXPECT_EQ(parent->transform()->Find("c"), child->transform());
-  ExpectNear(parent->transform()->InverseTransformPoint(parent->transform()->TransformPoint({1, 2, 3})), {1, 2, 3});
+  ExpectNear(parent->transform()->InverseTransformPoint(parent->transform()->TransformPoint({1, 2, 3})),
+             {1, 2, 3});
 }
 
 TEST_F(Transforms, ReparentingRefusesCyclesAndKeepsSiblingOrder) {

@@ -85,13 +85,14 @@ TEST_P(MalformedMaterial, FailsNamingFilePathAndReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedMaterial,
-    ::testing::Values(BadMaterial{"NotJson", "{\"shader\": ", "", "not valid JSON"},
-                      BadMaterial{"NotAnObject", "[1, 2]", "", "expected a material object"},
-                      BadMaterial{"BadColour", R"({"color": "#12"})", "/color", "colour"},
-                      BadMaterial{"FloatsNotObject", R"({"floats": [1]})", "/floats", "named numbers"},
-                      BadMaterial{"FloatNotNumber", R"({"floats": {"_Eaten": "x"}})", "/floats/_Eaten", "a number"},
-                      BadMaterial{"EmptyShader", R"({"shader": ""})", "/shader", "empty"},
-                      BadMaterial{"TextureNotPath", R"({"mainTexture": 3})", "/mainTexture", "resource path"}),
+    ::testing::Values(
+        BadMaterial{"NotJson", "{\"shader\": ", "", "not valid JSON"},
+        BadMaterial{"NotAnObject", "[1, 2]", "", "expected a material object"},
+        BadMaterial{"BadColour", R"({"color": "#12"})", "/color", "colour"},
+        BadMaterial{"FloatsNotObject", R"({"floats": [1]})", "/floats", "named numbers"},
+        BadMaterial{"FloatNotNumber", R"({"floats": {"_Eaten": "x"}})", "/floats/_Eaten", "a number"},
+        BadMaterial{"EmptyShader", R"({"shader": ""})", "/shader", "empty"},
+        BadMaterial{"TextureNotPath", R"({"mainTexture": 3})", "/mainTexture", "resource path"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MaterialTest, CloneIsAnIndependentUnnamedCopy) {

@@ -170,8 +170,10 @@ TEST_F(RendererTest, BlendShapeWeightsStayWithinTheMesh) {
 // Copying a live object (Instantiate) writes and reads it: an edited instance must come through
 // with its edits, as its own material, and the asset must stay as loaded.
 TEST_F(RendererTest, InstantiatedCopyKeepsAnEditedInstance) {
-  Json tree = {{"name", "Lamp"},
-               {"components", Json::array({{{"type", "MeshRenderer"}, {"mesh", "Cylinder"}, {"materials", {"Materials/Fur"}}}})}};
+  Json tree = {
+      {"name", "Lamp"},
+      {"components",
+       Json::array({{{"type", "MeshRenderer"}, {"mesh", "Cylinder"}, {"materials", {"Materials/Fur"}}}})}};
   GameObject* lamp = SceneFile::ReadObject(tree, *SceneManager::GetActiveScene(), nullptr, "Lv 1.scene.json");
   ASSERT_TRUE(lamp);
   auto* r = lamp->GetComponent<MeshRenderer>();

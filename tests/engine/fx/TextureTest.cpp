@@ -26,7 +26,8 @@ TEST(TextureTest, DecodesPngWithTheBottomRowFirst) {
   EXPECT_EQ(tex->width, 2);
   EXPECT_EQ(tex->height, 2);
   ASSERT_EQ(tex->pixels.size(), 16u);
-  const std::vector<std::uint8_t> expected = {0, 0, 255, 255, 255, 255, 255, 128, 255, 0, 0, 255, 0, 255, 0, 255};
+  const std::vector<std::uint8_t> expected = {0,   0, 255, 255, 255, 255, 255, 128,
+                                              255, 0, 0,   255, 0,   255, 0,   255};
   EXPECT_EQ(tex->pixels, expected);
   EXPECT_GT(tex->version, 0u);
 }
@@ -38,10 +39,11 @@ TEST(TextureTest, UnreadableFilesNameTheFileAndReason) {
     std::optional<std::string> contents;  // none: the file is not written
     const char* reason;
   };
-  const Case cases[] = {{"garbage.png", "this is not a picture", "not a readable image"},
-                        {"empty.png", "", "empty"},
-                        {"truncated.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "not a readable image"},
-                        {"missing.png", std::nullopt, "cannot be read"}};
+  const Case cases[] = {
+      {"garbage.png", "this is not a picture", "not a readable image"},
+      {"empty.png", "", "empty"},
+      {"truncated.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "not a readable image"},
+      {"missing.png", std::nullopt, "cannot be read"}};
   for (const Case& c : cases) {
     std::string path = c.contents ? dir.Write(c.file, *c.contents) : dir.Path(c.file);
     try {

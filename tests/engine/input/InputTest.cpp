@@ -97,7 +97,8 @@ TEST(InputScriptParsing, MalformedStepsNameTheFileStepAndReason) {
   } cases[] = {
       {R"({"at": 1})", "s.json: /: a script is an array of steps"},
       {R"([{"touch": {}}])", "s.json: /0: missing \"at\""},
-      {R"([{"at": 0, "touch": {"phase": "Pressed", "x": 1, "y": 1}}])", "s.json: /0/touch: unknown touch phase 'Pressed'"},
+      {R"([{"at": 0, "touch": {"phase": "Pressed", "x": 1, "y": 1}}])",
+       "s.json: /0/touch: unknown touch phase 'Pressed'"},
       {R"([{"at": 0, "key": "Hyper"}])", "s.json: /0/key: unknown key 'Hyper'"},
       {R"([{"at": -1, "key": "K"}])", "s.json: /0: \"at\" must not be negative"},
       {R"([{"at": 0, "wave": 1}])", "s.json: /0: a step needs one of: touch, drag, hold, mouse, key"},

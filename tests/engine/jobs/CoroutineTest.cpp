@@ -1,7 +1,7 @@
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -68,11 +68,13 @@ TEST_P(WaitForSecondsTest, ResumesOnFirstFrameAtOrPastTheTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, WaitForSecondsTest,
-    ::testing::Values(SecondsCase{"TenthBeforeFirstFrame", 0.1f, 0, 6}, SecondsCase{"TenthFromUpdate", 0.1f, 1, 7},
-                      SecondsCase{"OneAndAHalf", 1.5f, 0, 90},
+    ::testing::Values(SecondsCase{"TenthBeforeFirstFrame", 0.1f, 0, 6},
+                      SecondsCase{"TenthFromUpdate", 0.1f, 1, 7}, SecondsCase{"OneAndAHalf", 1.5f, 0, 90},
                       // 241 frames of float 1/60 sum to a hair less than the float 241/60.
-                      SecondsCase{"ExactFrameMultiple", 241 / 60.0f, 0, 241}, SecondsCase{"ThirdFromFrame10", 1.0f / 3.0f, 10, 30},
-                      SecondsCase{"ZeroWaitsOneFrame", 0.0f, 4, 5}, SecondsCase{"NegativeWaitsOneFrame", -2.0f, 0, 1},
+                      SecondsCase{"ExactFrameMultiple", 241 / 60.0f, 0, 241},
+                      SecondsCase{"ThirdFromFrame10", 1.0f / 3.0f, 10, 30},
+                      SecondsCase{"ZeroWaitsOneFrame", 0.0f, 4, 5},
+                      SecondsCase{"NegativeWaitsOneFrame", -2.0f, 0, 1},
                       SecondsCase{"NaNWaitsOneFrame", std::numeric_limits<float>::quiet_NaN(), 0, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -125,8 +127,8 @@ TEST_F(CoroutineTest, EndOfFrameAfterLateUpdateAndBeforeDeferredDestroys) {
   };
   host->onLateUpdate = [&](Host*) { log.push_back("LateUpdate"); };
   RunFrames(2);
-  EXPECT_EQ(log, (Strings{"Update", "start", "LateUpdate", "end of frame, victim alive", "Update", "next frame",
-                          "LateUpdate", "end of frame 2, victim gone"}));
+  EXPECT_EQ(log, (Strings{"Update", "start", "LateUpdate", "end of frame, victim alive", "Update",
+                          "next frame", "LateUpdate", "end of frame 2, victim gone"}));
 }
 
 TEST_F(CoroutineTest, EndOfFrameWaitedAtEndOfFrameResumesNextFrame) {
@@ -174,7 +176,8 @@ TEST_P(PredicateWaitTest, ChecksAfterUpdateEachFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PredicateWaitTest,
-                         ::testing::Values(PredicateCase{"WaitUntil", true}, PredicateCase{"WaitWhile", false}),
+                         ::testing::Values(PredicateCase{"WaitUntil", true},
+                                           PredicateCase{"WaitWhile", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CoroutineTest, PredicateAlreadyTrueStillWaitsForTheNextFrame) {
@@ -243,7 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StopTest,
     ::testing::Values(
         StopCase{"DestroyImmediateComponent", [](Host* h) { Object::DestroyImmediate(h); }, false, true},
-        StopCase{"DestroyObjectAtEndOfFrame", [](Host* h) { Object::Destroy(h->gameObject()); }, false, false},
+        StopCase{"DestroyObjectAtEndOfFrame", [](Host* h) { Object::Destroy(h->gameObject()); }, false,
+                 false},
         StopCase{"DestroyDisabledComponent",
                  [](Host* h) {
                    h->SetEnabled(false);
@@ -251,8 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  false, true},
         StopCase{"DeactivateObject", [](Host* h) { h->gameObject()->SetActive(false); }, false, true},
-        StopCase{"DeactivateParent", [](Host* h) { h->transform()->parent()->gameObject()->SetActive(false); },
-                 false, true},
+        StopCase{"DeactivateParent",
+                 [](Host* h) { h->transform()->parent()->gameObject()->SetActive(false); }, false, true},
         StopCase{"DeactivateObjectOfDisabledComponent",
                  [](Host* h) {
                    h->SetEnabled(false);

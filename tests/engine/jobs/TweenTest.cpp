@@ -3,8 +3,8 @@
 #include <cstring>
 #include <limits>
 #include <map>
-#include <stdexcept>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,7 +27,10 @@ class TweenTest : public JobsTest {
   // A 0 -> 1 float tween over `seconds` that records its value per frame.
   Tween FloatTween(float seconds, float end = 1.0f) {
     return Tween::To([this] { return value; }, [this](float v) { value = v; }, end, seconds)
-        .OnUpdate([this] { byFrame[Time::frameCount] = value; ++updates; })
+        .OnUpdate([this] {
+          byFrame[Time::frameCount] = value;
+          ++updates;
+        })
         .OnComplete([this] {
           ++completes;
           completedAt = Time::frameCount;
@@ -40,7 +43,8 @@ class TweenTest : public JobsTest {
 };
 
 TEST_F(TweenTest, DefaultEaseIsOutQuad) {
-  for (float p : {0.0f, 0.25f, 0.5f, 0.8f, 1.0f}) EXPECT_FLOAT_EQ(EvaluateEase(Ease::OutQuad, p), p * (2 - p));
+  for (float p : {0.0f, 0.25f, 0.5f, 0.8f, 1.0f})
+    EXPECT_FLOAT_EQ(EvaluateEase(Ease::OutQuad, p), p * (2 - p));
   FloatTween(1.0f);
   RunFrames(60);
   for (int frame : {15, 30, 45}) {
@@ -96,9 +100,18 @@ TEST_P(TweenLoops, CyclesAsAsked) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TweenLoops,
     ::testing::Values(
-        LoopCase{"RestartTwice", 2, LoopType::Restart, {{15, 0.5f}, {29, 29 / 30.0f}, {31, 1 / 30.0f}, {45, 0.5f}}, 60,
+        LoopCase{"RestartTwice",
+                 2,
+                 LoopType::Restart,
+                 {{15, 0.5f}, {29, 29 / 30.0f}, {31, 1 / 30.0f}, {45, 0.5f}},
+                 60,
                  1.0f},
-        LoopCase{"YoyoTwice", 2, LoopType::Yoyo, {{15, 0.5f}, {29, 29 / 30.0f}, {31, 29 / 30.0f}, {45, 0.5f}}, 60, 0.0f},
+        LoopCase{"YoyoTwice",
+                 2,
+                 LoopType::Yoyo,
+                 {{15, 0.5f}, {29, 29 / 30.0f}, {31, 29 / 30.0f}, {45, 0.5f}},
+                 60,
+                 0.0f},
         LoopCase{"YoyoThrice", 3, LoopType::Yoyo, {{45, 0.5f}, {75, 0.5f}, {80, 2 / 3.0f}}, 90, 1.0f},
         LoopCase{"ZeroMeansOnce", 0, LoopType::Yoyo, {{15, 0.5f}}, 30, 1.0f},
         LoopCase{"RestartEndless", -1, LoopType::Restart, {{15, 0.5f}, {640, 1 / 3.0f}}, -1, 0},
@@ -141,7 +154,8 @@ TEST_F(TweenTest, ValueTypesInterpolateAndLand) {
   std::vector<int> bigSeen;
   Tween::To([&] { return i; }, [&](int v) { i = v; }, 10, 1.0f).SetEase(Ease::Linear);
   Tween::To([&] { return v2; }, [&](Vector2 v) { v2 = v; }, Vector2{4, -8}, 1.0f).SetEase(Ease::Linear);
-  Tween::To([&] { return color; }, [&](Color c) { color = c; }, Color{1, 0.5f, 0, 0}, 1.0f).SetEase(Ease::Linear);
+  Tween::To([&] { return color; }, [&](Color c) { color = c; }, Color{1, 0.5f, 0, 0}, 1.0f)
+      .SetEase(Ease::Linear);
   // Overshooting towards the edge of int must clamp, not overflow.
   Tween::To([&] { return big; }, [&](int v) { big = v; }, INT_MAX, 1.0f).SetEase(Ease::OutBack).OnUpdate([&] {
     bigSeen.push_back(big);
@@ -204,27 +218,67 @@ Vector3 LocalEuler(Transform* t) { return t->localEulerAngles(); }
 INSTANTIATE_TEST_SUITE_P(
     Cases, TransformTweens,
     ::testing::Values(
-        TransformCase{"Move", [](Transform* t) { return Tween::Move(t, {15, 4, 1}, 0.5f); }, World, {14, 3, 0},
+        TransformCase{"Move",
+                      [](Transform* t) {
+                        return Tween::Move(t, {15, 4, 1}, 0.5f);
+                      },
+                      World,
+                      {14, 3, 0},
                       {15, 4, 1}},
-        TransformCase{"MoveX", [](Transform* t) { return Tween::MoveX(t, 11, 0.5f); }, World, {12, 2, -1}, {11, 2, -1}},
-        TransformCase{"MoveZ", [](Transform* t) { return Tween::MoveZ(t, 3, 0.5f); }, World, {13, 2, 1}, {13, 2, 3}},
-        TransformCase{"LocalMove", [](Transform* t) { return Tween::LocalMove(t, {3, 0, 3}, 0.5f); }, Local,
-                      {2, 1, 3}, {3, 0, 3}},
-        TransformCase{"LocalMoveY", [](Transform* t) { return Tween::LocalMoveY(t, 6, 0.5f); }, Local, {1, 4, 3},
+        TransformCase{
+            "MoveX", [](Transform* t) { return Tween::MoveX(t, 11, 0.5f); }, World, {12, 2, -1}, {11, 2, -1}},
+        TransformCase{
+            "MoveZ", [](Transform* t) { return Tween::MoveZ(t, 3, 0.5f); }, World, {13, 2, 1}, {13, 2, 3}},
+        TransformCase{"LocalMove",
+                      [](Transform* t) {
+                        return Tween::LocalMove(t, {3, 0, 3}, 0.5f);
+                      },
+                      Local,
+                      {2, 1, 3},
+                      {3, 0, 3}},
+        TransformCase{"LocalMoveY",
+                      [](Transform* t) { return Tween::LocalMoveY(t, 6, 0.5f); },
+                      Local,
+                      {1, 4, 3},
                       {1, 6, 3}},
-        TransformCase{"ScaleUniform", [](Transform* t) { return Tween::Scale(t, 3.0f, 0.5f); }, ScaleOf, {2, 2, 2},
+        TransformCase{"ScaleUniform",
+                      [](Transform* t) { return Tween::Scale(t, 3.0f, 0.5f); },
+                      ScaleOf,
+                      {2, 2, 2},
                       {3, 3, 3}},
-        TransformCase{"ScaleY", [](Transform* t) { return Tween::ScaleY(t, 0.0f, 0.5f); }, ScaleOf, {1, 0.5f, 1},
+        TransformCase{"ScaleY",
+                      [](Transform* t) { return Tween::ScaleY(t, 0.0f, 0.5f); },
+                      ScaleOf,
+                      {1, 0.5f, 1},
                       {1, 0, 1}},
-        TransformCase{"LocalRotate", [](Transform* t) { return Tween::LocalRotate(t, {0, 0, 90}, 0.5f); },
-                      LocalEuler, {0, 0, 45}, {0, 0, 90}},
-        TransformCase{"LocalRotateShortWay", [](Transform* t) { return Tween::LocalRotate(t, {0, 0, 350}, 0.5f); },
-                      LocalEuler, {0, 0, 355}, {0, 0, 350}},
+        TransformCase{"LocalRotate",
+                      [](Transform* t) {
+                        return Tween::LocalRotate(t, {0, 0, 90}, 0.5f);
+                      },
+                      LocalEuler,
+                      {0, 0, 45},
+                      {0, 0, 90}},
+        TransformCase{"LocalRotateShortWay",
+                      [](Transform* t) {
+                        return Tween::LocalRotate(t, {0, 0, 350}, 0.5f);
+                      },
+                      LocalEuler,
+                      {0, 0, 355},
+                      {0, 0, 350}},
         TransformCase{"LocalRotateBeyond360",
-                      [](Transform* t) { return Tween::LocalRotate(t, {0, 0, 450}, 0.5f, RotateMode::FastBeyond360); },
-                      LocalEuler, {0, 0, 225}, {0, 0, 90}},
-        TransformCase{"RotateWorld", [](Transform* t) { return Tween::Rotate(t, {0, 0, 0}, 0.5f); }, LocalEuler,
-                      {0, 315, 0}, {0, 270, 0}}),
+                      [](Transform* t) {
+                        return Tween::LocalRotate(t, {0, 0, 450}, 0.5f, RotateMode::FastBeyond360);
+                      },
+                      LocalEuler,
+                      {0, 0, 225},
+                      {0, 0, 90}},
+        TransformCase{"RotateWorld",
+                      [](Transform* t) {
+                        return Tween::Rotate(t, {0, 0, 0}, 0.5f);
+                      },
+                      LocalEuler,
+                      {0, 315, 0},
+                      {0, 270, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- killing ---
@@ -268,9 +322,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, TweenKill, ::testing::Values(false, true),
 
 struct DeathCase {
   const char* name;
-  bool transformTween;     // else a value tween targeted at the object
-  bool retarget;           // a transform tween whose target is another object
-  bool immediate;          // DestroyImmediate rather than Destroy
+  bool transformTween;  // else a value tween targeted at the object
+  bool retarget;        // a transform tween whose target is another object
+  bool immediate;       // DestroyImmediate rather than Destroy
 };
 void PrintTo(const DeathCase& c, std::ostream* os) { *os << c.name; }
 
@@ -282,9 +336,9 @@ TEST_P(TweenTargetDeath, EndsSilently) {
   GameObject* other = GameObject::Create("other");
   Tween tween;
   if (c.transformTween) {
-    tween = Tween::Move(go->transform(), {10, 0, 0}, 1.0f)
-                .OnUpdate([this] { ++updates; })
-                .OnComplete([this] { ++completes; });
+    tween = Tween::Move(go->transform(), {10, 0, 0}, 1.0f).OnUpdate([this] { ++updates; }).OnComplete([this] {
+      ++completes;
+    });
     if (c.retarget) tween.SetTarget(other);
   } else {
     tween = FloatTween(1.0f).SetTarget(go);
@@ -322,7 +376,8 @@ TEST_F(TweenTest, HandleIsSafeAfterTheTweenEnds) {
   RunFrames(20);
   ASSERT_EQ(completes, 1);
   float other = 0;
-  Tween fresh = Tween::To([&] { return other; }, [&](float v) { other = v; }, 10.0f, 10.0f).SetEase(Ease::Linear);
+  Tween fresh =
+      Tween::To([&] { return other; }, [&](float v) { other = v; }, 10.0f, 10.0f).SetEase(Ease::Linear);
   for (Tween* h : {&done, &killed}) {
     EXPECT_FALSE(h->active());
     EXPECT_EQ(h->target(), nullptr);

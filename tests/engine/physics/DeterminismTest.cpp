@@ -24,7 +24,9 @@ class DeterminismTest : public physics_test::PhysicsTest {
     Box("Ground", {0, -0.5f, 0}, {30, 1, 30});
     Box("Wall", {4, 1, 0}, {0.5f, 2, 4});
     for (int i = 0; i < 8; ++i) {
-      GameObject* prop = Box("Prop" + std::to_string(i), {-2.0f + 0.6f * static_cast<float>(i % 4), 0.3f + 0.7f * static_cast<float>(i / 4), 0.1f * static_cast<float>(i)},
+      GameObject* prop = Box("Prop" + std::to_string(i),
+                             {-2.0f + 0.6f * static_cast<float>(i % 4),
+                              0.3f + 0.7f * static_cast<float>(i / 4), 0.1f * static_cast<float>(i)},
                              {0.5f, 0.5f, 0.5f});
       prop->AddComponent<Rigidbody>()->SetVelocity({kick * static_cast<float>(i % 3), 0, 0});
     }

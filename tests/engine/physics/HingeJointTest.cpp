@@ -67,7 +67,8 @@ TEST_F(HingeJointTest, ConnectSwingAndDisconnectAtRunTime) {
   hinge->SetConnectedBody(headBody);
   ASSERT_TRUE(hinge->isConnected());
   auto fromAnchor = [&] {
-    return (head->transform()->position() - (target->transform()->position() + Vector3{0, -1, 0})).magnitude();
+    return (head->transform()->position() - (target->transform()->position() + Vector3{0, -1, 0}))
+        .magnitude();
   };
   float lowest = 2;
   for (int i = 0; i < 100; ++i) {

@@ -77,19 +77,21 @@ TEST_P(MalformedLayers, LogFileAndReasonAndFallBackToDefaults) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, MalformedLayers,
-    ::testing::Values(BadFile{"NotJson", "{\"layers\": [", "not valid JSON"},
-                      BadFile{"NotObject", "[1, 2]", "expected an object"},
-                      BadFile{"NoLayers", "{}", "missing \"layers\""},
-                      BadFile{"LayersNotArray", "{\"layers\": \"Default\"}", "expected an array"},
-                      BadFile{"NameNotString", "{\"layers\": [\"Default\", 7]}", "/layers/1"},
-                      BadFile{"TooMany",
-                              "{\"layers\": [\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\","
-                              "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"x\"]}",
-                              "at most 32"},
-                      BadFile{"Duplicate", "{\"layers\": [\"A\", \"A\"]}", "duplicate layer name 'A'"},
-                      BadFile{"UnknownInPair", "{\"layers\": [\"A\"], \"ignoreCollisions\": [[\"A\", \"B\"]]}",
-                              "unknown layer 'B'"},
-                      BadFile{"PairShape", "{\"layers\": [\"A\"], \"ignoreCollisions\": [[\"A\"]]}", "pair of layer names"}),
+    ::testing::Values(
+        BadFile{"NotJson", "{\"layers\": [", "not valid JSON"},
+        BadFile{"NotObject", "[1, 2]", "expected an object"}, BadFile{"NoLayers", "{}", "missing \"layers\""},
+        BadFile{"LayersNotArray", "{\"layers\": \"Default\"}", "expected an array"},
+        BadFile{"NameNotString", "{\"layers\": [\"Default\", 7]}", "/layers/1"},
+        BadFile{
+            "TooMany",
+            "{\"layers\": [\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\","
+            "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"x\"]}",
+            "at most 32"},
+        BadFile{"Duplicate", "{\"layers\": [\"A\", \"A\"]}", "duplicate layer name 'A'"},
+        BadFile{"UnknownInPair", "{\"layers\": [\"A\"], \"ignoreCollisions\": [[\"A\", \"B\"]]}",
+                "unknown layer 'B'"},
+        BadFile{"PairShape", "{\"layers\": [\"A\"], \"ignoreCollisions\": [[\"A\"]]}",
+                "pair of layer names"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(LayerTableTest, MissingFileIsAnErrorToo) {

@@ -24,13 +24,19 @@ class Recorder : public engine::Behaviour {
   std::vector<std::string> log;
   std::vector<engine::Collision> collisions;
 
-  void OnTriggerEnter(engine::Collider* other) override { log.push_back("TriggerEnter " + other->gameObject()->name()); }
-  void OnTriggerExit(engine::Collider* other) override { log.push_back("TriggerExit " + other->gameObject()->name()); }
+  void OnTriggerEnter(engine::Collider* other) override {
+    log.push_back("TriggerEnter " + other->gameObject()->name());
+  }
+  void OnTriggerExit(engine::Collider* other) override {
+    log.push_back("TriggerExit " + other->gameObject()->name());
+  }
   void OnCollisionEnter(const engine::Collision& c) override {
     log.push_back("CollisionEnter " + c.gameObject->name());
     collisions.push_back(c);
   }
-  void OnCollisionExit(const engine::Collision& c) override { log.push_back("CollisionExit " + c.gameObject->name()); }
+  void OnCollisionExit(const engine::Collision& c) override {
+    log.push_back("CollisionExit " + c.gameObject->name());
+  }
   void OnParticleCollision(engine::GameObject* other) override { log.push_back("Particle " + other->name()); }
 
   int Count(const std::string& entry) const {
@@ -64,8 +70,8 @@ class PhysicsTest : public testing_support::EngineTest {
     for (int i = 0; i < n; ++i) engine::PlayerLoop::RunFrame(engine::Time::fixedDeltaTime);
   }
 
-  static engine::GameObject* Box(const std::string& name, engine::Vector3 pos, engine::Vector3 size = {1, 1, 1},
-                                 engine::Transform* parent = nullptr) {
+  static engine::GameObject* Box(const std::string& name, engine::Vector3 pos,
+                                 engine::Vector3 size = {1, 1, 1}, engine::Transform* parent = nullptr) {
     auto* go = engine::GameObject::Create(name, parent);
     go->transform()->SetPosition(pos);
     go->AddComponent<engine::BoxCollider>()->SetSize(size);

@@ -61,17 +61,40 @@ const int kDefaultLayers = Physics::DefaultRaycastLayers;
 INSTANTIATE_TEST_SUITE_P(
     Cases, RaycastTable,
     ::testing::Values(
-        RayCase{"DefaultLayers", kDefaultLayers, 100, QueryTriggerInteraction::UseGlobal,
+        RayCase{"DefaultLayers",
+                kDefaultLayers,
+                100,
+                QueryTriggerInteraction::UseGlobal,
                 {"Near", "Zone", "Far", "BodyRoot", "BodyChild"}},
-        RayCase{"AllLayers", kAll, 100, QueryTriggerInteraction::UseGlobal,
+        RayCase{"AllLayers",
+                kAll,
+                100,
+                QueryTriggerInteraction::UseGlobal,
                 {"Ignored", "Near", "Zone", "Far", "BodyRoot", "BodyChild"}},
-        RayCase{"NoTriggers", kDefaultLayers, 100, QueryTriggerInteraction::Ignore, {"Near", "Far", "BodyRoot", "BodyChild"}},
-        RayCase{"ObstacleOnly", LayerMask::GetMask("Obstacle"), 100, QueryTriggerInteraction::UseGlobal, {"Far"}},
-        RayCase{"ChildLayerOnly", LayerMask::GetMask("Ball"), 100, QueryTriggerInteraction::UseGlobal, {"BodyChild"}},
-        RayCase{"TwoLayers", LayerMask::GetMask("Obstacle", "Ball"), 100, QueryTriggerInteraction::UseGlobal, {"Far", "BodyChild"}},
+        RayCase{"NoTriggers",
+                kDefaultLayers,
+                100,
+                QueryTriggerInteraction::Ignore,
+                {"Near", "Far", "BodyRoot", "BodyChild"}},
+        RayCase{
+            "ObstacleOnly", LayerMask::GetMask("Obstacle"), 100, QueryTriggerInteraction::UseGlobal, {"Far"}},
+        RayCase{"ChildLayerOnly",
+                LayerMask::GetMask("Ball"),
+                100,
+                QueryTriggerInteraction::UseGlobal,
+                {"BodyChild"}},
+        RayCase{"TwoLayers",
+                LayerMask::GetMask("Obstacle", "Ball"),
+                100,
+                QueryTriggerInteraction::UseGlobal,
+                {"Far", "BodyChild"}},
         RayCase{"ShortOfEverything", kAll, 2.4f, QueryTriggerInteraction::UseGlobal, {}},
         RayCase{"StopsBeforeFar", kDefaultLayers, 9.0f, QueryTriggerInteraction::UseGlobal, {"Near", "Zone"}},
-        RayCase{"UnknownLayerName", LayerMask::GetMask("NoSuchLayer"), 100, QueryTriggerInteraction::UseGlobal, {}}),
+        RayCase{"UnknownLayerName",
+                LayerMask::GetMask("NoSuchLayer"),
+                100,
+                QueryTriggerInteraction::UseGlobal,
+                {}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(QueryTest, RaysStartingInsideAColliderIgnoreIt) {
@@ -84,7 +107,7 @@ TEST_F(QueryTest, RaysStartingInsideAColliderIgnoreIt) {
 
 struct SphereCase {
   const char* label;
-  float y;       // sweep height: the boxes span y in [-0.5, 0.5]
+  float y;  // sweep height: the boxes span y in [-0.5, 0.5]
   float radius;
   int mask;
   std::vector<std::string> expected;
@@ -94,7 +117,8 @@ class SphereCastTable : public QueryTest, public ::testing::WithParamInterface<S
 
 TEST_P(SphereCastTable, SweepsTheSphere) {
   const SphereCase& sc = GetParam();
-  auto hits = Physics::SphereCastAll({0, sc.y, 0}, sc.radius, {1, 0, 0}, 100, sc.mask, QueryTriggerInteraction::Ignore);
+  auto hits = Physics::SphereCastAll({0, sc.y, 0}, sc.radius, {1, 0, 0}, 100, sc.mask,
+                                     QueryTriggerInteraction::Ignore);
   EXPECT_EQ(Names(hits), sc.expected);
   for (auto& h : hits) {
     float face = h.collider->transform()->position().x - 0.5f;
@@ -111,21 +135,24 @@ TEST_P(SphereCastTable, SweepsTheSphere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SphereCastTable,
-    ::testing::Values(SphereCase{"CentredHitsAll", 0, 0.3f, kDefaultLayers, {"Near", "Far", "BodyRoot", "BodyChild"}},
-                      // A ray at this height passes above the boxes; a sphere of 0.4 grazes their tops.
-                      SphereCase{"GrazesTops", 0.8f, 0.4f, kDefaultLayers, {"Near", "Far", "BodyRoot", "BodyChild"}},
-                      SphereCase{"TooHigh", 1.0f, 0.4f, kDefaultLayers, {}},
-                      SphereCase{"MaskedToObstacle", 0.8f, 0.4f, LayerMask::GetMask("Obstacle"), {"Far"}}),
+    ::testing::Values(
+        SphereCase{"CentredHitsAll", 0, 0.3f, kDefaultLayers, {"Near", "Far", "BodyRoot", "BodyChild"}},
+        // A ray at this height passes above the boxes; a sphere of 0.4 grazes their tops.
+        SphereCase{"GrazesTops", 0.8f, 0.4f, kDefaultLayers, {"Near", "Far", "BodyRoot", "BodyChild"}},
+        SphereCase{"TooHigh", 1.0f, 0.4f, kDefaultLayers, {}},
+        SphereCase{"MaskedToObstacle", 0.8f, 0.4f, LayerMask::GetMask("Obstacle"), {"Far"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(QueryTest, SphereCastAllReportsStartingOverlapsFirstAndSphereCastSkipsThem) {
-  auto hits = Physics::SphereCastAll({5.8f, 0, 0}, 0.5f, {1, 0, 0}, 10, kDefaultLayers, QueryTriggerInteraction::Ignore);
+  auto hits = Physics::SphereCastAll({5.8f, 0, 0}, 0.5f, {1, 0, 0}, 10, kDefaultLayers,
+                                     QueryTriggerInteraction::Ignore);
   ASSERT_EQ(Names(hits), (std::vector<std::string>{"Near", "Far", "BodyRoot", "BodyChild"}));
   EXPECT_EQ(hits[0].distance, 0.0f);
   EXPECT_EQ(hits[0].point, Vector3{});
   EXPECT_EQ(hits[0].normal, (Vector3{-1, 0, 0}));
   RaycastHit first;
-  ASSERT_TRUE(Physics::SphereCast({5.8f, 0, 0}, 0.5f, {1, 0, 0}, first, 10, kDefaultLayers, QueryTriggerInteraction::Ignore));
+  ASSERT_TRUE(Physics::SphereCast({5.8f, 0, 0}, 0.5f, {1, 0, 0}, first, 10, kDefaultLayers,
+                                  QueryTriggerInteraction::Ignore));
   EXPECT_EQ(first.collider->gameObject()->name(), "Far");
 }
 

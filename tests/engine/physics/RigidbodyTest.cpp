@@ -40,8 +40,10 @@ TEST_P(FreezeFlagTest, HoldsItsAxisAgainstPushAndHit) {
   Vector3 maxPos, maxAng;
   auto track = [&] {
     Vector3 p = body->transform()->position(), w = rb->angularVelocity();
-    maxPos = {std::max(maxPos.x, std::fabs(p.x)), std::max(maxPos.y, std::fabs(p.y)), std::max(maxPos.z, std::fabs(p.z))};
-    maxAng = {std::max(maxAng.x, std::fabs(w.x)), std::max(maxAng.y, std::fabs(w.y)), std::max(maxAng.z, std::fabs(w.z))};
+    maxPos = {std::max(maxPos.x, std::fabs(p.x)), std::max(maxPos.y, std::fabs(p.y)),
+              std::max(maxPos.z, std::fabs(p.z))};
+    maxAng = {std::max(maxAng.x, std::fabs(w.x)), std::max(maxAng.y, std::fabs(w.y)),
+              std::max(maxAng.z, std::fabs(w.z))};
   };
   for (int i = 0; i < 15; ++i) {
     Steps(1);
@@ -99,7 +101,8 @@ TEST_F(RigidbodyTest, FreezeFlagsReadFromSceneNamesAndBits) {
   EXPECT_EQ(out["constraints"], 6);
   EXPECT_EQ(out["angularDrag"], 0.05f);
   EXPECT_EQ(out["drag"], 0.0f);
-  EXPECT_THROW(FieldTable<Rigidbody>::Of().Read(*rb, Json{{"constraints", "FreezeSideways"}}, ctx), LoadError);
+  EXPECT_THROW(FieldTable<Rigidbody>::Of().Read(*rb, Json{{"constraints", "FreezeSideways"}}, ctx),
+               LoadError);
 }
 
 struct ForceCase {

@@ -86,7 +86,8 @@ TEST_F(PhysicsSceneFileTest, CopiesOfABodyAreIndependentBodies) {
 }
 
 TEST_F(PhysicsSceneFileTest, BadFieldValuesNameTheirPlace) {
-  Json bad = Json::parse(R"({"objects": [{"name": "B", "components": [{"type": "SphereCollider", "radius": "big"}]}]})");
+  Json bad = Json::parse(
+      R"({"objects": [{"name": "B", "components": [{"type": "SphereCollider", "radius": "big"}]}]})");
   try {
     SceneFile::Read(*SceneManager::GetActiveScene(), bad, "bad.scene.json");
     FAIL() << "expected a LoadError";

@@ -115,7 +115,9 @@ TEST_F(TriggerTest, LeavingTheWorldRaisesNoExit) {
   GameObject* b = Ball("B", {0.5f, 0, 0}, 0.1f, false);
   GameObject* c = Ball("C", {-0.5f, 0, 0}, 0.1f, false);
   Steps(2);
-  EXPECT_EQ(zoneLog->Count("TriggerEnter A") + zoneLog->Count("TriggerEnter B") + zoneLog->Count("TriggerEnter C"), 3);
+  EXPECT_EQ(
+      zoneLog->Count("TriggerEnter A") + zoneLog->Count("TriggerEnter B") + zoneLog->Count("TriggerEnter C"),
+      3);
 
   a->SetActive(false);
   Object::DestroyImmediate(b);
@@ -134,7 +136,9 @@ TEST_F(TriggerTest, LeavingTheWorldRaisesNoExit) {
 // Destroys whatever body touches it, at once, from inside the callback.
 class Shredder : public Behaviour {
  public:
-  void OnTriggerEnter(Collider* other) override { Object::DestroyImmediate(other->attachedRigidbody()->gameObject()); }
+  void OnTriggerEnter(Collider* other) override {
+    Object::DestroyImmediate(other->attachedRigidbody()->gameObject());
+  }
   void OnCollisionEnter(const Collision& c) override { Object::DestroyImmediate(c.rigidbody->gameObject()); }
 };
 

@@ -59,9 +59,15 @@ TEST_F(FontAtlasTest, AlignmentPlacesTextInItsBox) {
     ASSERT_EQ(l.quads.size(), 5u);
     EXPECT_EQ(l.lineCount, 1);
     Box b = Bounds(l);
-    if (c.align.horizontal == 0) { EXPECT_NEAR(b.x0, 0, 4); }
-    if (c.align.horizontal == 1) { EXPECT_NEAR((b.x0 + b.x1) / 2, c.cx, 4); }
-    if (c.align.horizontal == 2) { EXPECT_NEAR(b.x1, w, 4); }
+    if (c.align.horizontal == 0) {
+      EXPECT_NEAR(b.x0, 0, 4);
+    }
+    if (c.align.horizontal == 1) {
+      EXPECT_NEAR((b.x0 + b.x1) / 2, c.cx, 4);
+    }
+    if (c.align.horizontal == 2) {
+      EXPECT_NEAR(b.x1, w, 4);
+    }
     EXPECT_NEAR((b.y0 + b.y1) / 2, c.cy, size * 0.35f);
     EXPECT_GT(b.y0, -1);
     EXPECT_LT(b.y1, h + 1);
@@ -94,7 +100,9 @@ TEST_F(FontAtlasTest, SizeScalesTheLayout) {
 TEST_F(FontAtlasTest, Utf8TextAndMissingGlyphs) {
   EXPECT_EQ(DecodeUtf8("aé€"), (std::vector<std::uint32_t>{'a', 0xE9, 0x20AC}));
   EXPECT_EQ(DecodeUtf8("a\xC3"), (std::vector<std::uint32_t>{'a', 0xFFFD}));  // cut short
-  EXPECT_EQ(DecodeUtf8("\xFF" "b"), (std::vector<std::uint32_t>{0xFFFD, 'b'}));
+  EXPECT_EQ(DecodeUtf8("\xFF"
+                       "b"),
+            (std::vector<std::uint32_t>{0xFFFD, 'b'}));
   EXPECT_TRUE(font->HasGlyph(0xE9));
   EXPECT_TRUE(font->HasGlyph(0x416));  // Cyrillic
   // Characters the font lacks (CJK) are drawn as the replacement glyph, not dropped or crashed on.

@@ -60,7 +60,8 @@ TEST(PrimitiveMeshes, ShapesHaveTheDocumentedSizesAndOutwardNormals) {
       } else if (c.type == PrimitiveType::Quad) {
         EXPECT_EQ(d.normals[i], Vector3::back());  // faces -Z
       } else if (d.positions[i].sqrMagnitude() > 1e-6f) {
-        EXPECT_GT(Vector3::Dot(d.normals[i], d.positions[i]), 0.0f) << "normal points inwards at vertex " << i;
+        EXPECT_GT(Vector3::Dot(d.normals[i], d.positions[i]), 0.0f)
+            << "normal points inwards at vertex " << i;
       }
     }
   }
@@ -113,5 +114,6 @@ TEST(PrimitiveMeshes, TubeFollowsItsPointsAtItsRadius) {
   EXPECT_TRUE(PrimitiveMeshes::Tube({{0, 0, 0}}, radius).indices.empty());
   // Coincident particles (a slack rope) must not produce NaNs.
   MeshData slack = PrimitiveMeshes::Tube({{0, 0, 0}, {0, 0, 0}, {0, 1, 0}}, radius);
-  for (const Vector3& p : slack.positions) ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+  for (const Vector3& p : slack.positions)
+    ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
 }

@@ -86,7 +86,8 @@ class ScreenshotTest : public testing_support::EngineTest {
     light->intensity = intensity;
     return light;
   }
-  static MeshRenderer* MakeShape(const char* name, PrimitiveType type, Vector3 pos, Vector3 scale, Color color) {
+  static MeshRenderer* MakeShape(const char* name, PrimitiveType type, Vector3 pos, Vector3 scale,
+                                 Color color) {
     GameObject* go = GameObject::Create(name);
     go->transform()->SetPosition(pos);
     go->transform()->SetLocalScale(scale);
@@ -210,7 +211,8 @@ TEST_F(ScreenshotTest, BlendShapeWeightInflatesTheBalloon) {
   m->color = {0.9f, 0.2f, 0.8f};
   skin->SetSharedMaterial(m);
 
-  const Vector3 rim = cam->WorldToScreenPoint({1.1f, 1, 0});  // outside the empty balloon, inside the full one
+  const Vector3 rim =
+      cam->WorldToScreenPoint({1.1f, 1, 0});  // outside the empty balloon, inside the full one
   const Vector3 centre = cam->WorldToScreenPoint({0, 1, 0});
   skin->SetBlendShapeWeight(0, 0);
   PixelImage empty = Shoot();
@@ -234,8 +236,10 @@ TEST_F(ScreenshotTest, TextIsDrawnInsideItsRectangle) {
   PixelImage img = Shoot();
 
   // The rectangle in picture rows (top-down).
-  const int x0 = static_cast<int>(kW / 2 + offset.x - size.x / 2), x1 = static_cast<int>(kW / 2 + offset.x + size.x / 2);
-  const int yTop = static_cast<int>(kH - (kH / 2 + offset.y + size.y / 2)), yBottom = static_cast<int>(kH - (kH / 2 + offset.y - size.y / 2));
+  const int x0 = static_cast<int>(kW / 2 + offset.x - size.x / 2),
+            x1 = static_cast<int>(kW / 2 + offset.x + size.x / 2);
+  const int yTop = static_cast<int>(kH - (kH / 2 + offset.y + size.y / 2)),
+            yBottom = static_cast<int>(kH - (kH / 2 + offset.y - size.y / 2));
   int inside = 0, outside = 0, leftHalf = 0, rightHalf = 0;
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) {

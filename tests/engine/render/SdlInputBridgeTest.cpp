@@ -103,7 +103,7 @@ TEST_F(SdlInputBridgeTest, LetterboxedWindowMapsThroughTheShownArea) {
   bridge.SetWindowSize(1000, 960);
   EXPECT_FLOAT_EQ(bridge.WindowToScreen(230 + 270, 480).x, 540);
   EXPECT_FLOAT_EQ(bridge.WindowToScreen(230 + 270, 480).y, 960);
-  EXPECT_FLOAT_EQ(bridge.WindowToScreen(10, 480).x, 0);      // on a bar: clamped to the edge
+  EXPECT_FLOAT_EQ(bridge.WindowToScreen(10, 480).x, 0);  // on a bar: clamped to the edge
   EXPECT_FLOAT_EQ(bridge.WindowToScreen(999, 0).x, 1080);
   EXPECT_FLOAT_EQ(bridge.WindowToScreen(999, 0).y, 1920);
 }
@@ -195,10 +195,18 @@ TEST_F(SdlInputBridgeTest, LosingFocusLiftsEverything) {
 
 TEST(SdlInputBridgeKeys, MapsSdlKeycodesToEngineKeys) {
   const std::pair<SDL_Keycode, KeyCode> cases[] = {
-      {SDLK_a, KeyCode::A},           {SDLK_k, KeyCode::K},         {SDLK_z, KeyCode::Z},
-      {SDLK_0, KeyCode::Alpha0},      {SDLK_9, KeyCode::Alpha9},    {SDLK_SPACE, KeyCode::Space},
-      {SDLK_ESCAPE, KeyCode::Escape}, {SDLK_F12, KeyCode::F12},     {SDLK_LEFT, KeyCode::LeftArrow},
-      {SDLK_DOWN, KeyCode::DownArrow}, {SDLK_RSHIFT, KeyCode::RightShift}, {SDLK_CAPSLOCK, KeyCode::None},
+      {SDLK_a, KeyCode::A},
+      {SDLK_k, KeyCode::K},
+      {SDLK_z, KeyCode::Z},
+      {SDLK_0, KeyCode::Alpha0},
+      {SDLK_9, KeyCode::Alpha9},
+      {SDLK_SPACE, KeyCode::Space},
+      {SDLK_ESCAPE, KeyCode::Escape},
+      {SDLK_F12, KeyCode::F12},
+      {SDLK_LEFT, KeyCode::LeftArrow},
+      {SDLK_DOWN, KeyCode::DownArrow},
+      {SDLK_RSHIFT, KeyCode::RightShift},
+      {SDLK_CAPSLOCK, KeyCode::None},
   };
   for (auto [sdl, key] : cases) EXPECT_EQ(SdlInputBridge::MapKey(sdl), key) << sdl;
 }

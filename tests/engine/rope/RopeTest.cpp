@@ -36,7 +36,9 @@ class RopeTest : public physics_test::PhysicsTest {
   }
 
   Rigidbody* body(GameObject* go) { return go->GetComponent<Rigidbody>(); }
-  float HeadDistance() { return Vector3::Distance(cat->transform()->position(), dog->transform()->position()); }
+  float HeadDistance() {
+    return Vector3::Distance(cat->transform()->position(), dog->transform()->position());
+  }
 
   GameObject* root = nullptr;
   GameObject* cat = nullptr;
@@ -63,7 +65,7 @@ TEST_F(RopeTest, HeadsPushedApartStayWithinTheRopesReach) {
       ASSERT_LE(Vector3::Distance(p[k], p.front()), segment * static_cast<float>(k) + 1e-3f) << "step " << i;
     }
   }
-  EXPECT_GT(farthest, 2.95f);       // the rope went taut
+  EXPECT_GT(farthest, 2.95f);         // the rope went taut
   EXPECT_LE(farthest, 3.0f + 0.01f);  // and held
   // Held still at full stretch, not oscillating or gaining energy.
   EXPECT_LT(body(cat)->velocity().magnitude(), 0.05f);
@@ -127,7 +129,8 @@ TEST_F(RopeTest, ContactReportNamesTouchedCollidersThroughTheRegistry) {
     // step's fall of where the particle rests now.
     float d;
     Vector3 n;
-    ASSERT_TRUE(grassCollider->SignedDistance(rope->particlePositions()[static_cast<std::size_t>(c.particle)], d, n));
+    ASSERT_TRUE(
+        grassCollider->SignedDistance(rope->particlePositions()[static_cast<std::size_t>(c.particle)], d, n));
     EXPECT_NEAR(c.distance, d - rope->particleRadius, 0.01f);
     touching += c.distance <= 0;
   }
@@ -160,7 +163,8 @@ TEST_F(RopeTest, ARemovedColliderLeavesTheRegistry) {
   int removedAt = -1;
   solver->OnCollision().AddListener([&](RopeSolver*, const std::vector<RopeContact>& c) {
     for (const RopeContact& contact : c)
-      if (Collider* col = world.GetCollider(contact.colliderIndex); col && col->gameObject()->name() == "Grass") {
+      if (Collider* col = world.GetCollider(contact.colliderIndex);
+          col && col->gameObject()->name() == "Grass") {
         col->gameObject()->SetActive(false);
         removedAt = contact.colliderIndex;
         return;

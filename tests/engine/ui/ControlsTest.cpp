@@ -67,7 +67,8 @@ class Scrolling : public UiTest {
     scroll->movementType = MovementType::Clamped;
     scroll->inertia = false;
     item = MakeButton("Item", content->transform(), {0, -50}, {400, 100});
-    item->GetComponent<RectTransform>()->anchorMin = item->GetComponent<RectTransform>()->anchorMax = {0.5f, 1};
+    item->GetComponent<RectTransform>()->anchorMin =
+        item->GetComponent<RectTransform>()->anchorMax = {0.5f, 1};
     item->GetComponent<RectTransform>()->SetAnchoredPosition({0, -50});
     RunFrames(1);
   }

@@ -21,7 +21,6 @@ struct RoutingCase {
 };
 void PrintTo(const RoutingCase& c, std::ostream* os) { *os << c.name; }
 
-
 class Routing : public UiTest, public testing::WithParamInterface<RoutingCase> {
  protected:
   void SetUp() override {
@@ -58,18 +57,19 @@ const RoutingCase kRoutingCases[] = {
     {"FrontIsOnTop", nullptr, UiTest::kCentre, UiTest::kCentre, "Front", "Front"},
     {"BackOutsideFront", nullptr, kBackOnly, kBackOnly, "Back", "Back"},
     {"SmallMoveStillClicks", nullptr, UiTest::kCentre, {560, 950}, "Front", "Front"},
-    {"FrontInactive", [](Routing& r) { r.front->gameObject()->SetActive(false); }, UiTest::kCentre, UiTest::kCentre,
-     "Back", "Back"},
-    {"PanelInactive", [](Routing& r) { r.panel->gameObject()->SetActive(false); }, UiTest::kCentre, UiTest::kCentre,
-     "Back", "Back"},
+    {"FrontInactive", [](Routing& r) { r.front->gameObject()->SetActive(false); }, UiTest::kCentre,
+     UiTest::kCentre, "Back", "Back"},
+    {"PanelInactive", [](Routing& r) { r.panel->gameObject()->SetActive(false); }, UiTest::kCentre,
+     UiTest::kCentre, "Back", "Back"},
     {"FrontNotRaycastTarget", [](Routing& r) { r.front->GetComponent<Image>()->raycastTarget = false; },
      UiTest::kCentre, UiTest::kCentre, "Back", "Back"},
-    {"FrontImageDisabled", [](Routing& r) { r.front->GetComponent<Image>()->SetEnabled(false); }, UiTest::kCentre,
-     UiTest::kCentre, "Back", "Back"},
+    {"FrontImageDisabled", [](Routing& r) { r.front->GetComponent<Image>()->SetEnabled(false); },
+     UiTest::kCentre, UiTest::kCentre, "Back", "Back"},
     // A control that does not take the click still covers what is under it.
-    {"FrontNotInteractable", [](Routing& r) { r.front->SetInteractable(false); }, UiTest::kCentre, UiTest::kCentre,
+    {"FrontNotInteractable", [](Routing& r) { r.front->SetInteractable(false); }, UiTest::kCentre,
+     UiTest::kCentre, "", ""},
+    {"FrontButtonDisabled", [](Routing& r) { r.front->SetEnabled(false); }, UiTest::kCentre, UiTest::kCentre,
      "", ""},
-    {"FrontButtonDisabled", [](Routing& r) { r.front->SetEnabled(false); }, UiTest::kCentre, UiTest::kCentre, "", ""},
     {"FrontCanvasSortsBelow",
      [](Routing& r) {
        auto* c = r.panel->gameObject()->AddComponent<Canvas>();
@@ -87,8 +87,8 @@ const RoutingCase kRoutingCases[] = {
        r.back->transform()->SetParent(top->transform(), false);
      },
      UiTest::kCentre, UiTest::kCentre, "Back", "Back"},
-    {"FrontEarlierInHierarchy", [](Routing& r) { r.panel->transform()->SetAsFirstSibling(); }, UiTest::kCentre,
-     UiTest::kCentre, "Back", "Back"},
+    {"FrontEarlierInHierarchy", [](Routing& r) { r.panel->transform()->SetAsFirstSibling(); },
+     UiTest::kCentre, UiTest::kCentre, "Back", "Back"},
     {"ReleasedOverAnotherControl", nullptr, UiTest::kCentre, kBackOnly, "", "Front"},
     {"PressOnNothing", nullptr, {100, 100}, {100, 100}, "", ""},
     {"PressOnPlainImage", nullptr, {540, 360}, {540, 360}, "", ""},
@@ -96,7 +96,9 @@ const RoutingCase kRoutingCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Pointers, Routing, testing::ValuesIn(kRoutingCases),
-                         [](const testing::TestParamInfo<RoutingCase>& i) { return std::string(i.param.name); });
+                         [](const testing::TestParamInfo<RoutingCase>& i) {
+                           return std::string(i.param.name);
+                         });
 
 TEST_F(UiTest, ControlChangedBetweenPressAndReleaseTakesNoClick) {
   Button* b = MakeButton("B", root(), {0, 0}, {200, 200});

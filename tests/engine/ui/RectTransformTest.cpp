@@ -50,7 +50,8 @@ TEST_F(UiTest, AnchorsPivotAndSizePlaceElementsInScreenPixels) {
     ExpectNear(WorldMin(rt), c.min);
     ExpectNear(WorldMax(rt), c.max);
     Vector3 pivotWorld = rt->transform()->position();
-    ExpectNear({pivotWorld.x, pivotWorld.y}, c.min + Vector2{(c.max - c.min).x * c.pivot.x, (c.max - c.min).y * c.pivot.y});
+    ExpectNear({pivotWorld.x, pivotWorld.y},
+               c.min + Vector2{(c.max - c.min).x * c.pivot.x, (c.max - c.min).y * c.pivot.y});
   }
 }
 
@@ -158,7 +159,8 @@ TEST_F(UiTest, ScaledToNothingTakesNoPointers) {
   Canvas::ForceUpdateCanvases();
   EXPECT_TRUE(EventSystem::RaycastAll(kCentre).empty());
   Vector2 local;
-  EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(img->rectTransform(), kCentre, nullptr, local));
+  EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(img->rectTransform(), kCentre,
+                                                                        nullptr, local));
 }
 
 }  // namespace

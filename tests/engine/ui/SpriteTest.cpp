@@ -41,7 +41,7 @@ TEST_F(Sprites, PngLoadsAtItsNaturalSizeAndSizesAnImage) {
   EXPECT_EQ(sprite->pivot, (Vector2{1.5f, 1}));
   ASSERT_NE(sprite->texture, nullptr);
   ASSERT_EQ(sprite->texture->pixels.size(), 3u * 2u * 4u);
-  EXPECT_EQ(sprite->texture->pixels[2], 255);  // bottom row first: blue
+  EXPECT_EQ(sprite->texture->pixels[2], 255);                 // bottom row first: blue
   EXPECT_EQ(Resources::Load<Sprite>("Sprites/Dot"), sprite);  // loaded once, shared
 
   Image* img = Box("Icon", root(), {0, 0}, {50, 50});

@@ -40,7 +40,8 @@ TEST_F(Taps, AcceptedTapClicksThroughTheEventSystem) {
 }
 
 TEST_F(Taps, TapOnALabelledButtonGoesToTheButton) {
-  Element("Caption", replay->transform(), {0, 0}, {300, 120})->gameObject()->AddComponent<Text>()->text = "Replay";
+  Element("Caption", replay->transform(), {0, 0}, {300, 120})->gameObject()->AddComponent<Text>()->text =
+      "Replay";
   ASSERT_TRUE(Tap("Canvas/Panel/Replay"));
   RunFrames(3);
   EXPECT_EQ(clicks, std::vector<std::string>{"Replay"});
@@ -53,7 +54,6 @@ struct RefusalCase {
   const char* reason;  // a part of the refusal
 };
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
-
 
 class TapRefusals : public Taps, public testing::WithParamInterface<RefusalCase> {};
 
@@ -72,7 +72,9 @@ TEST_P(TapRefusals, NothingIsPressed) {
 
 const RefusalCase kRefusals[] = {
     {"Covered",
-     [](Taps& t) { t.Box("Popup", t.root(), {0, 0}, {600, 600}); },
+     [](Taps& t) {
+       t.Box("Popup", t.root(), {0, 0}, {600, 600});
+     },
      "Canvas/Panel/Replay", "covered by 'Canvas/Popup'"},
     {"CoveredByAHigherCanvas",
      [](Taps&) {
@@ -85,12 +87,17 @@ const RefusalCase kRefusals[] = {
      "hidden: 'Canvas/Panel' is inactive"},
     {"Inactive", [](Taps& t) { t.replay->gameObject()->SetActive(false); }, "Canvas/Panel/Replay",
      "hidden: it is inactive"},
-    {"CanvasDisabled", [](Taps& t) { t.canvas->SetEnabled(false); }, "Canvas/Panel/Replay", "no enabled Canvas"},
+    {"CanvasDisabled", [](Taps& t) { t.canvas->SetEnabled(false); }, "Canvas/Panel/Replay",
+     "no enabled Canvas"},
     {"NotInteractable", [](Taps& t) { t.replay->SetInteractable(false); }, "Canvas/Panel/Replay",
      "is not interactable"},
-    {"ButtonDisabled", [](Taps& t) { t.replay->SetEnabled(false); }, "Canvas/Panel/Replay", "its Button is disabled"},
+    {"ButtonDisabled", [](Taps& t) { t.replay->SetEnabled(false); }, "Canvas/Panel/Replay",
+     "its Button is disabled"},
     {"NoSuchObject", nullptr, "Canvas/Panel/Continue", "no object at 'Canvas/Panel/Continue'"},
-    {"OffScreen", [](Taps& t) { t.replay->GetComponent<RectTransform>()->SetAnchoredPosition({0, 1500}); },
+    {"OffScreen",
+     [](Taps& t) {
+       t.replay->GetComponent<RectTransform>()->SetAnchoredPosition({0, 1500});
+     },
      "Canvas/Panel/Replay", "off the screen"},
     {"NotARaycastTarget", [](Taps& t) { t.replay->GetComponent<Image>()->raycastTarget = false; },
      "Canvas/Panel/Replay", "nothing at the centre"},
@@ -100,7 +107,9 @@ const RefusalCase kRefusals[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Taps, TapRefusals, testing::ValuesIn(kRefusals),
-                         [](const testing::TestParamInfo<RefusalCase>& i) { return std::string(i.param.name); });
+                         [](const testing::TestParamInfo<RefusalCase>& i) {
+                           return std::string(i.param.name);
+                         });
 
 // The runner's script hands "tap" steps to Tap; a refusal becomes an error line in the event log.
 TEST_F(Taps, ScriptTapStepsClickOrLogTheirRefusal) {

@@ -1,7 +1,7 @@
 // Its own program: it replaces the global allocation functions to count what a broadcast allocates.
 #include <cstdlib>
-#include <new>
 #include <memory>
+#include <new>
 #include <string>
 
 #include <gtest/gtest.h>

@@ -34,11 +34,15 @@ class Listener : public engine::Behaviour {
   void OnOtherInt(int v) { Note("OnOtherInt", std::to_string(v)); }
   void OnFloat(float v) { Note("OnFloat", std::to_string(static_cast<int>(v))); }
   void OnPet(int a, CatOrDog pet) { Note("OnPet", std::to_string(a) + "," + engine::EnumToString(pet)); }
-  void OnTwo(int a, Listener* b) { Note("OnTwo", std::to_string(a) + "," + (b ? b->gameObject()->name() : "null")); }
+  void OnTwo(int a, Listener* b) {
+    Note("OnTwo", std::to_string(a) + "," + (b ? b->gameObject()->name() : "null"));
+  }
   void OnThree(int a, CatOrDog pet, std::string text) {
     Note("OnThree", std::to_string(a) + "," + engine::EnumToString(pet) + "," + text);
   }
-  void OnConst(int v) const { Calls().push_back(gameObject()->name() + ".OnConst(" + std::to_string(v) + ")"); }
+  void OnConst(int v) const {
+    Calls().push_back(gameObject()->name() + ".OnConst(" + std::to_string(v) + ")");
+  }
 
   // Set by a test to run something inside this listener's OnInt.
   std::function<void()> during;
@@ -60,7 +64,9 @@ class Listener : public engine::Behaviour {
 void FreeOnInt(int v) { Calls().push_back("Free(" + std::to_string(v) + ")"); }
 void OtherFreeOnInt(int v) { Calls().push_back("OtherFree(" + std::to_string(v) + ")"); }
 
-Listener* MakeListener(const char* name) { return engine::GameObject::Create(name)->AddComponent<Listener>(); }
+Listener* MakeListener(const char* name) {
+  return engine::GameObject::Create(name)->AddComponent<Listener>();
+}
 
 class BusTest : public testing_support::EngineTest {
  protected:
@@ -111,7 +117,10 @@ TEST_P(BusRules, CallsAndEntryMatch) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BusRules,
     ::testing::Values(
-        BusCase{"BroadcastWithoutListenersLeavesNoEntry", [](Pets) { Messenger::Broadcast(kEvent, 1); }, {}, false},
+        BusCase{"BroadcastWithoutListenersLeavesNoEntry",
+                [](Pets) { Messenger::Broadcast(kEvent, 1); },
+                {},
+                false},
         BusCase{"CallsInOrderOfAddition",
                 [](Pets p) {
                   Messenger::AddListener(kEvent, Callback<int>(p.b, &Listener::OnInt));
@@ -156,7 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {"A.OnInt(4)", "A.OnOtherInt(4)", "B.OnInt(4)", "Free(4)", "A.OnInt(5)", "B.OnInt(5)"},
                 true},
         BusCase{"RemovingFromAnUnknownNameCreatesNothing",
-                [](Pets p) { Messenger::RemoveListener(kEvent, Callback<int>(p.a, &Listener::OnInt)); }, {}, false},
+                [](Pets p) { Messenger::RemoveListener(kEvent, Callback<int>(p.a, &Listener::OnInt)); },
+                {},
+                false},
         BusCase{"RemovingTheLastHandlerRemovesTheEntry",
                 [](Pets p) {
                   Messenger::AddListener(kEvent, Callback<int>(p.a, &Listener::OnInt));
@@ -208,7 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
                 true},
         BusCase{"RemovedDuringBroadcastStillRunsThere",
                 [](Pets p) {
-                  p.a->during = [p] { Messenger::RemoveListener(kEvent, Callback<int>(p.b, &Listener::OnInt)); };
+                  p.a->during = [p] {
+                    Messenger::RemoveListener(kEvent, Callback<int>(p.b, &Listener::OnInt));
+                  };
                   Messenger::AddListener(kEvent, Callback<int>(p.a, &Listener::OnIntThenRun));
                   Messenger::AddListener(kEvent, Callback<int>(p.b, &Listener::OnInt));
                   Messenger::Broadcast(kEvent, 1);
@@ -281,11 +294,14 @@ TEST_P(BusTypeErrors, FailAndLeaveTheEntryAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BusTypeErrors,
     ::testing::Values(
-        CastCase{"AddNone", [](Listener* l) { Messenger::AddListener(kEvent, Callback(l, &Listener::OnNone)); },
+        CastCase{"AddNone",
+                 [](Listener* l) { Messenger::AddListener(kEvent, Callback(l, &Listener::OnNone)); },
                  "CallBackDelegate::Callback<>"},
-        CastCase{"AddFloat", [](Listener* l) { Messenger::AddListener(kEvent, Callback(l, &Listener::OnFloat)); },
+        CastCase{"AddFloat",
+                 [](Listener* l) { Messenger::AddListener(kEvent, Callback(l, &Listener::OnFloat)); },
                  "CallBackDelegate::Callback<float>"},
-        CastCase{"RemoveTwo", [](Listener* l) { Messenger::RemoveListener(kEvent, Callback(l, &Listener::OnPet)); },
+        CastCase{"RemoveTwo",
+                 [](Listener* l) { Messenger::RemoveListener(kEvent, Callback(l, &Listener::OnPet)); },
                  "CallBackDelegate::Callback<int, CatOrDog>"},
         CastCase{"RemoveNone",
                  [](Listener* l) { Messenger::RemoveListener(kEvent, Callback(l, &Listener::OnNone)); },

@@ -47,9 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
                     2.0f,
                     {{0.5f, 0.5f, false}, {0.5f, 1.0f, false}, {0.5f, 1.5f, false}, {0.5f, 2.0f, true}}},
         MyTimerCase{"OvershootStopsAtTheLength", 1.0f, {{0.7f, 0.7f, false}, {0.7f, 1.0f, true}}},
-        MyTimerCase{"FinishedIgnoresFurtherSteps", 1.0f, {{1.0f, 1.0f, true}, {5.0f, 1.0f, true}, {-3.0f, 1.0f, true}}},
+        MyTimerCase{"FinishedIgnoresFurtherSteps",
+                    1.0f,
+                    {{1.0f, 1.0f, true}, {5.0f, 1.0f, true}, {-3.0f, 1.0f, true}}},
         MyTimerCase{"NegativeStepNeverGoesBelowZero", 1.0f, {{0.3f, 0.3f, false}, {-1.0f, 0.0f, false}}},
-        MyTimerCase{"NaNStepCountsAsNoTime", 1.0f, {{0.25f, 0.25f, false}, {kNaN, 0.0f, false}, {0.5f, 0.5f, false}}},
+        MyTimerCase{
+            "NaNStepCountsAsNoTime", 1.0f, {{0.25f, 0.25f, false}, {kNaN, 0.0f, false}, {0.5f, 0.5f, false}}},
         MyTimerCase{"NegativeLengthFinishesAtZero", -1.0f, {{0.1f, 0.0f, true}}}),
     [](const ::testing::TestParamInfo<MyTimerCase>& info) { return std::string(info.param.name); });
 
@@ -92,7 +95,8 @@ TEST(PingPongTimerTest, SweepsBackAndForth) {
   const struct {
     float delta, timer;
     bool toEnd;
-  } steps[] = {{0.6f, 0.6f, true}, {0.6f, 1.0f, false}, {0.3f, 0.7f, false}, {0.8f, 0.0f, true}, {0.25f, 0.25f, true}};
+  } steps[] = {
+      {0.6f, 0.6f, true}, {0.6f, 1.0f, false}, {0.3f, 0.7f, false}, {0.8f, 0.0f, true}, {0.25f, 0.25f, true}};
   for (auto& s : steps) {
     t.OnUpdate(s.delta);
     EXPECT_FLOAT_EQ(t.timer(), s.timer);
@@ -123,12 +127,11 @@ TEST(LongPressTimerTest, HoldMustLastTheWholeLength) {
     float delta;
     bool held, finished, down, up;
   } steps[] = {
-      {0.5f, true, false, false, false},  // half a hold...
-      {0.1f, false, false, false, false}, // ...released: starts from zero
-      {0.6f, true, false, false, false},  // would have completed without the release
-      {0.4f, true, true, true, false},    // the update the hold completes
-      {0.1f, true, true, false, false},
-      {0.1f, false, false, false, true},  // a completed hold released
+      {0.5f, true, false, false, false},   // half a hold...
+      {0.1f, false, false, false, false},  // ...released: starts from zero
+      {0.6f, true, false, false, false},   // would have completed without the release
+      {0.4f, true, true, true, false},     // the update the hold completes
+      {0.1f, true, true, false, false},   {0.1f, false, false, false, true},  // a completed hold released
       {0.1f, false, false, false, false},
   };
   for (std::size_t i = 0; i < std::size(steps); ++i) {

@@ -34,7 +34,8 @@ class ParticleSystemTest : public physics_test::PhysicsTest {
   }
 };
 
-class SprayQueryTest : public ParticleSystemTest, public ::testing::WithParamInterface<ParticleCollisionQuery> {};
+class SprayQueryTest : public ParticleSystemTest,
+                       public ::testing::WithParamInterface<ParticleCollisionQuery> {};
 
 TEST_P(SprayQueryTest, SprayAtABoxReportsEachHitToBothSides) {
   GameObject* box = Box("Fire", {0, 0, 5}, {2, 2, 1});
@@ -95,8 +96,8 @@ TEST_F(ParticleSystemTest, PlayStopClearBurstsAndLimits) {
   EXPECT_EQ(ps->particleCount(), 22);  // the second burst, capped
   Steps(15);
   EXPECT_FALSE(ps->isEmitting());
-  EXPECT_TRUE(ps->isPlaying());        // particles still alive
-  Steps(40);  // the last burst's particles die at 1.2 s
+  EXPECT_TRUE(ps->isPlaying());  // particles still alive
+  Steps(40);                     // the last burst's particles die at 1.2 s
   EXPECT_EQ(ps->particleCount(), 0);
   EXPECT_FALSE(ps->isPlaying());
   EXPECT_TRUE(ps->isStopped());

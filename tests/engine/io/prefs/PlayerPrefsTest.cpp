@@ -102,7 +102,9 @@ class Prefs : public testing_support::EngineTest {
     dir_ = fs::temp_directory_path() / ("tethered-prefs-" + std::to_string(getpid()) + "-" + name);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    sink_ = Debug::AddSink([this](LogLevel level, std::string_view text) { logs_.push_back({level, std::string(text)}); });
+    sink_ = Debug::AddSink([this](LogLevel level, std::string_view text) {
+      logs_.push_back({level, std::string(text)});
+    });
   }
   void TearDown() override {
     PlayerPrefs::Close();
@@ -138,14 +140,18 @@ class Prefs : public testing_support::EngineTest {
 TEST_F(Prefs, ValuesSurviveCloseAndOpen) {
   const std::vector<std::pair<std::string, int>> ints = {
       {"levelIndex", 12}, {"min", std::numeric_limits<int>::min()}, {"max", std::numeric_limits<int>::max()},
-      {"", -1}, {"'; DROP TABLE prefs; --", 3}, {"nul\0key"s, 4}};
+      {"", -1},           {"'; DROP TABLE prefs; --", 3},           {"nul\0key"s, 4}};
   const std::vector<std::pair<std::string, float>> floats = {
-      {"volume", 0.1f}, {"negZero", -0.0f}, {"inf", std::numeric_limits<float>::infinity()},
-      {"nan", std::numeric_limits<float>::quiet_NaN()}, {"big", std::numeric_limits<float>::max()},
+      {"volume", 0.1f},
+      {"negZero", -0.0f},
+      {"inf", std::numeric_limits<float>::infinity()},
+      {"nan", std::numeric_limits<float>::quiet_NaN()},
+      {"big", std::numeric_limits<float>::max()},
       {"tiny", std::numeric_limits<float>::denorm_min()}};
   const std::vector<std::pair<std::string, std::string>> strings = {
-      {"CurMatSkinID", "000"}, {"CurModelSkinID", ""}, {"猫", "猫と犬"}, {"quote", "it's \"x\" ?1 %s"},
-      {"nulValue", "a\0b"s}, {"notUtf8", "\xff\xfe"}, {"long", std::string(100000, 'z')}};
+      {"CurMatSkinID", "000"},           {"CurModelSkinID", ""}, {"猫", "猫と犬"},
+      {"quote", "it's \"x\" ?1 %s"},     {"nulValue", "a\0b"s},  {"notUtf8", "\xff\xfe"},
+      {"long", std::string(100000, 'z')}};
 
   ASSERT_TRUE(PlayerPrefs::Open(dir()));
   EXPECT_TRUE(PlayerPrefs::persistent());
@@ -235,7 +241,9 @@ class FrameWriter : public engine::Behaviour {
  public:
   std::string file;
   std::vector<std::size_t> seenInLateUpdate;
-  void Update() override { PlayerPrefs::SetInt("frame" + std::to_string(Time::frameCount), Time::frameCount); }
+  void Update() override {
+    PlayerPrefs::SetInt("frame" + std::to_string(Time::frameCount), Time::frameCount);
+  }
   void LateUpdate() override { seenInLateUpdate.push_back(Peek(file).Rows().size()); }
 };
 
@@ -254,7 +262,8 @@ TEST_F(Prefs, WritesReachTheFileOnlyAtTheFramesCommit) {
   EXPECT_EQ(writer->seenInLateUpdate, (std::vector<std::size_t>{0, 3, 4}))
       << "each frame's writes land after its LateUpdate, all of them at once";
   EXPECT_EQ(Peek(file()).Rows(),
-            (std::map<std::string, std::string>{{"a", "2"}, {"b", "'x'"}, {"frame1", "1"}, {"frame2", "2"}, {"frame3", "3"}}));
+            (std::map<std::string, std::string>{
+                {"a", "2"}, {"b", "'x'"}, {"frame1", "1"}, {"frame2", "2"}, {"frame3", "3"}}));
   EXPECT_EQ(PlayerPrefs::pendingChanges(), 0u);
 
   Object::DestroyImmediate(writer->gameObject());
@@ -324,7 +333,8 @@ void CrashChild(const std::string& dir, int reportFd, int first) {
     PlayerPrefs::SetInt("k" + std::to_string(i), i);
     PlayerPrefs::SetInt("last", i);
     PlayerPrefs::SetFloat("half", static_cast<float>(i) * 0.5f);
-    PlayerPrefs::SetString("text" + std::to_string(i % 8), std::string(100 + i % 900, static_cast<char>('a' + i % 26)));
+    PlayerPrefs::SetString("text" + std::to_string(i % 8),
+                           std::string(100 + i % 900, static_cast<char>('a' + i % 26)));
     if (i % 50 == 0) PlayerPrefs::DeleteKey("text" + std::to_string((i + 3) % 8));
     PlayerLoop::RunFrame(1.0f / 60.0f);
     if (PlayerPrefs::pendingChanges() != 0) _exit(4);
@@ -348,11 +358,13 @@ TEST_F(Prefs, CommitsReportedBeforeASigkillAreAllThere) {
     std::vector<int> reported;
     const std::size_t killAfter = 150 + static_cast<std::size_t>(round) * 61;
     int value;
-    while (reported.size() < killAfter && read(fds[0], &value, sizeof value) == sizeof value) reported.push_back(value);
+    while (reported.size() < killAfter && read(fds[0], &value, sizeof value) == sizeof value)
+      reported.push_back(value);
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
-    while (read(fds[0], &value, sizeof value) == sizeof value) reported.push_back(value);  // sent before the kill
+    while (read(fds[0], &value, sizeof value) == sizeof value)
+      reported.push_back(value);  // sent before the kill
     close(fds[0]);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << "child ended on its own, status " << status << " (round " << round << ")";
@@ -361,11 +373,14 @@ TEST_F(Prefs, CommitsReportedBeforeASigkillAreAllThere) {
     EXPECT_EQ(Peek(file()).IntegrityCheck(), "ok") << "round " << round;
     ASSERT_TRUE(PlayerPrefs::Open(dir()));
     for (int r = 0; r <= round; ++r)
-      EXPECT_TRUE(PlayerPrefs::HasKey("k" + std::to_string(r * 1000000))) << "an earlier round's commit went missing";
-    for (int i : reported) ASSERT_EQ(PlayerPrefs::GetInt("k" + std::to_string(i), -1), i) << "round " << round;
+      EXPECT_TRUE(PlayerPrefs::HasKey("k" + std::to_string(r * 1000000)))
+          << "an earlier round's commit went missing";
+    for (int i : reported)
+      ASSERT_EQ(PlayerPrefs::GetInt("k" + std::to_string(i), -1), i) << "round " << round;
     int last = PlayerPrefs::GetInt("last", -1);
     EXPECT_GE(last, reported.back());
-    EXPECT_EQ(PlayerPrefs::GetFloat("half"), static_cast<float>(last) * 0.5f) << "one frame's writes stay together";
+    EXPECT_EQ(PlayerPrefs::GetFloat("half"), static_cast<float>(last) * 0.5f)
+        << "one frame's writes stay together";
     PlayerPrefs::Close();
   }
   EXPECT_TRUE(Errors().empty());
@@ -432,19 +447,21 @@ void GarbageFile(Prefs& t) {
 
 void DamagedPages(Prefs& t) {
   ASSERT_TRUE(PlayerPrefs::Open(t.dir()));
-  for (int i = 0; i < 400; ++i) PlayerPrefs::SetString("key" + std::to_string(i), std::string(300, static_cast<char>('a' + i % 26)));
+  for (int i = 0; i < 400; ++i)
+    PlayerPrefs::SetString("key" + std::to_string(i), std::string(300, static_cast<char>('a' + i % 26)));
   PlayerPrefs::Close();
   auto size = fs::file_size(t.file());
   ASSERT_GE(size, 20u * 4096u);
-  WriteBytes(t.file(), std::string(2 * 4096, '\xa5'), static_cast<std::streamoff>(size / 4096 / 2 * 4096), false);
+  WriteBytes(t.file(), std::string(2 * 4096, '\xa5'), static_cast<std::streamoff>(size / 4096 / 2 * 4096),
+             false);
   ASSERT_EQ(fs::file_size(t.file()), size);
 }
 
 void ForeignTable(Prefs& t) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(t.file().c_str(), &db), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE prefs(name TEXT, data BLOB); INSERT INTO prefs VALUES('x', 1)", nullptr,
-                         nullptr, nullptr),
+  EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE prefs(name TEXT, data BLOB); INSERT INTO prefs VALUES('x', 1)",
+                         nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
 }
@@ -462,9 +479,25 @@ TEST_F(Prefs, UnusableLocationsFallBackToMemory) {
     bool needsNonRoot;
   };
   const std::vector<Case> cases = {
-      {"folder under a regular file", [&] { WriteBytes(dir_ / "plain", "x"); return (dir_ / "plain" / "sub").string(); }, false},
-      {"store path is a folder", [&] { fs::create_directories(dir_ / "d" / PlayerPrefs::kFileName); return (dir_ / "d").string(); }, false},
-      {"read-only folder", [&] { fs::create_directories(dir_ / "ro"); chmod((dir_ / "ro").c_str(), 0555); return (dir_ / "ro").string(); }, true},
+      {"folder under a regular file",
+       [&] {
+         WriteBytes(dir_ / "plain", "x");
+         return (dir_ / "plain" / "sub").string();
+       },
+       false},
+      {"store path is a folder",
+       [&] {
+         fs::create_directories(dir_ / "d" / PlayerPrefs::kFileName);
+         return (dir_ / "d").string();
+       },
+       false},
+      {"read-only folder",
+       [&] {
+         fs::create_directories(dir_ / "ro");
+         chmod((dir_ / "ro").c_str(), 0555);
+         return (dir_ / "ro").string();
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -549,14 +582,16 @@ void CommitIntoAFullDisk(Prefs& t) {
   if (PlayerPrefs::pendingChanges() != 2) fail("the failed commit dropped queued writes");
   if (PlayerPrefs::GetString("big") != big) fail("reads lost the unsaved write");
   auto errors = t.Errors();
-  if (errors.size() != 1 || errors[0].find(t.file()) == std::string::npos) fail("failure not logged with the file");
+  if (errors.size() != 1 || errors[0].find(t.file()) == std::string::npos)
+    fail("failure not logged with the file");
 
   setrlimit(RLIMIT_FSIZE, &limit);
   if (!PlayerPrefs::Save()) fail("the retry failed");
   PlayerPrefs::Close();
   if (Peek(t.file()).IntegrityCheck() != "ok") fail("store damaged by the failed commit");
   PlayerPrefs::Open(t.dir());
-  if (PlayerPrefs::GetString("big") != big || PlayerPrefs::GetInt("seedCount") != 2) fail("retried writes missing");
+  if (PlayerPrefs::GetString("big") != big || PlayerPrefs::GetInt("seedCount") != 2)
+    fail("retried writes missing");
   PlayerPrefs::Close();
   std::fprintf(stderr, "recovered\n");
   std::_Exit(0);

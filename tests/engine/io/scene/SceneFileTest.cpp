@@ -20,7 +20,9 @@ namespace {
 struct Tuning {
   float gain = 1;
   std::vector<int> steps;
-  static void Reflect(FieldTable<Tuning>& t) { t.Field("gain", &Tuning::gain).Field("steps", &Tuning::steps); }
+  static void Reflect(FieldTable<Tuning>& t) {
+    t.Field("gain", &Tuning::gain).Field("steps", &Tuning::steps);
+  }
 };
 
 class Mover : public Behaviour {
@@ -175,24 +177,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MalformedCase{"NotAnObject", "[1, 2]", "", "an object"},
         MalformedCase{"NoObjects", R"({"things": []})", "", "\"objects\""},
-        MalformedCase{"WrongFieldType", R"({"objects": [{"components": [{"type": "Mover", "speed": "fast"}]}]})",
+        MalformedCase{"WrongFieldType",
+                      R"({"objects": [{"components": [{"type": "Mover", "speed": "fast"}]}]})",
                       "/objects/0/components/0/speed", "expected a number, found string"},
-        MalformedCase{"WrongVectorSize", R"({"objects": [{"components": [{"type": "Mover", "dir": [1, 2]}]}]})",
+        MalformedCase{"WrongVectorSize",
+                      R"({"objects": [{"components": [{"type": "Mover", "dir": [1, 2]}]}]})",
                       "/objects/0/components/0/dir", "array of 3 numbers"},
-        MalformedCase{"UnknownEnumMember", R"({"objects": [{"components": [{"type": "Mover", "mode": "Fly"}]}]})",
+        MalformedCase{"UnknownEnumMember",
+                      R"({"objects": [{"components": [{"type": "Mover", "mode": "Fly"}]}]})",
                       "/objects/0/components/0/mode", "'Fly' is not a member"},
-        MalformedCase{"DanglingReference",
-                      R"({"objects": [{"id": 1, "children": [{"components": [{"type": "Mover", "target": {"ref": 9}}]}]}]})",
-                      "/objects/0/children/0/components/0/target", "dangling reference"},
+        MalformedCase{
+            "DanglingReference",
+            R"({"objects": [{"id": 1, "children": [{"components": [{"type": "Mover", "target": {"ref": 9}}]}]}]})",
+            "/objects/0/children/0/components/0/target", "dangling reference"},
         MalformedCase{"ReferenceToMissingComponent",
                       R"({"objects": [{"id": 1}, {"components": [{"type": "Mover", "other": {"ref": 1}}]}]})",
                       "/objects/1/components/0/other", "no component"},
-        MalformedCase{"DuplicateId", R"({"objects": [{"id": 1}, {"id": 1}]})", "/objects/1/id", "duplicate id"},
+        MalformedCase{"DuplicateId", R"({"objects": [{"id": 1}, {"id": 1}]})", "/objects/1/id",
+                      "duplicate id"},
         MalformedCase{"LayerOutOfRange", R"({"objects": [{"layer": 40}]})", "/objects/0/layer", "0..31"},
         MalformedCase{"ComponentWithoutType", R"({"objects": [{"components": [{"speed": 1}]}]})",
                       "/objects/0/components/0", "\"type\""},
-        MalformedCase{"TemplateMissing", R"({"objects": [{"template": "Nope/Nothing"}]})", "/objects/0/template",
-                      "not found"}),
+        MalformedCase{"TemplateMissing", R"({"objects": [{"template": "Nope/Nothing"}]})",
+                      "/objects/0/template", "not found"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class SceneLoading : public SceneFiles {
