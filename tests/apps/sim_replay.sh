@@ -30,4 +30,15 @@ test -f "$out/data/tethered.log"
 echo '[{"at": 1, "drag": {"from": [0, 0]}}]' > "$out/bad.json"
 if "$sim" --script "$out/bad.json" --seconds 1 2> "$out/err.txt"; then echo "a bad script was accepted"; exit 1; fi
 grep -q "bad.json: /0/drag/to: missing" "$out/err.txt" || { cat "$out/err.txt"; exit 1; }
+# A tap on a control that is not there is refused with an error line, and the run goes on.
+echo '[{"at": 0.5, "tap": "Canvas/NoSuchButton"}]' > "$out/tap.json"
+"$sim" --script "$out/tap.json" --seconds 1 --events "$out/tap.jsonl"
+python3 - "$out/tap.jsonl" <<'PY'
+import json, sys
+lines = [json.loads(l) for l in open(sys.argv[1])]
+errors = [l for l in lines if l["kind"] == "log" and l["level"] == "error"]
+assert len(errors) == 1 and "tap.json: step 0 (tap) refused" in errors[0]["text"], errors
+assert errors[0]["f"] == 30, errors[0]
+assert lines[-1]["kind"] == "end" and lines[-1]["frames"] == 60
+PY
 echo "replay ok"
