@@ -28,23 +28,23 @@ struct CoroutineTask;
 
 enum class WaitKind { NextFrame, Seconds, Predicate, EndOfFrame };
 
-struct WaitSpec {
+struct WaitRequest {
   WaitKind kind = WaitKind::NextFrame;
   float seconds = 0;
   std::function<bool()> predicate;
   bool resumeWhen = true;  // the predicate value that ends the wait
 };
 
-// Implemented by the scheduler: the leaf coroutine of `task` suspends on `spec`.
-void ParkCoroutine(CoroutineTask* task, WaitSpec spec, std::coroutine_handle<> leaf);
+// Implemented by the scheduler: the leaf coroutine of `task` suspends on `request`.
+void ParkCoroutine(CoroutineTask* task, WaitRequest request, std::coroutine_handle<> leaf);
 // Logs the exception being handled as the end of `task`.
 void ReportCoroutineFailure(CoroutineTask* task);
 
 struct WaitAwaiter {
-  WaitSpec spec;
+  WaitRequest request;
   CoroutineTask* task;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> leaf) { ParkCoroutine(task, std::move(spec), leaf); }
+  void await_suspend(std::coroutine_handle<> leaf) { ParkCoroutine(task, std::move(request), leaf); }
   void await_resume() const noexcept {}
 };
 
@@ -119,14 +119,14 @@ struct Coroutine::promise_type {
 
   // Only the engine's waits can be awaited: anything else would suspend with nobody to resume it.
   detail::WaitAwaiter await_transform(WaitForSeconds w) {
-    detail::WaitSpec s;
+    detail::WaitRequest s;
     s.kind = detail::WaitKind::Seconds;
     s.seconds = w.seconds >= 0 ? w.seconds : 0.0f;  // negative and NaN mean "next frame"
     return {std::move(s), task};
   }
-  detail::WaitAwaiter await_transform(NextFrame) { return {detail::WaitSpec{}, task}; }
+  detail::WaitAwaiter await_transform(NextFrame) { return {detail::WaitRequest{}, task}; }
   detail::WaitAwaiter await_transform(WaitForEndOfFrame) {
-    detail::WaitSpec s;
+    detail::WaitRequest s;
     s.kind = detail::WaitKind::EndOfFrame;
     return {std::move(s), task};
   }
@@ -137,7 +137,7 @@ struct Coroutine::promise_type {
  private:
   detail::WaitAwaiter Predicate(std::function<bool()> predicate, bool resumeWhen) {
     if (!predicate) throw std::invalid_argument("wait without a predicate");
-    detail::WaitSpec s;
+    detail::WaitRequest s;
     s.kind = detail::WaitKind::Predicate;
     s.predicate = std::move(predicate);
     s.resumeWhen = resumeWhen;

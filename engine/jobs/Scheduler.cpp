@@ -22,7 +22,7 @@ struct CoroutineTask {
   std::string name;
   Coroutine::Handle root;
   std::coroutine_handle<> leaf;  // the innermost routine, suspended on `wait`
-  WaitSpec wait;
+  WaitRequest wait;
   double waitStart = 0;
   int waitFrame = 0;
   bool parked = false;
@@ -112,9 +112,9 @@ bool CheckOwner(CoroutineTask* t) {
 
 }  // namespace
 
-void detail::ParkCoroutine(CoroutineTask* task, WaitSpec spec, std::coroutine_handle<> leaf) {
+void detail::ParkCoroutine(CoroutineTask* task, WaitRequest request, std::coroutine_handle<> leaf) {
   if (!task) return;
-  task->wait = std::move(spec);
+  task->wait = std::move(request);
   task->leaf = leaf;
   task->waitStart = Time::time;
   task->waitFrame = Time::frameCount;
