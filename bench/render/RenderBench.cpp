@@ -10,14 +10,18 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneManager.h"
 #include "engine/fx/Light.h"
 #include "engine/fx/Material.h"
 #include "engine/fx/MeshRenderer.h"
 #include "engine/fx/SkinnedMeshRenderer.h"
+#include "engine/fx/particles/ParticleSystem.h"
 #include "engine/input/Input.h"
 #include "engine/render/GameWindow.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/rope/Rope.h"
+#include "engine/rope/RopeSolver.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -43,8 +47,9 @@ void Shape(PrimitiveType type, Vector3 pos, Vector3 scale, Color c) {
   r->SetSharedMaterial(Mat(c));
 }
 
-// About what a level holds: a room of props, two pets of a dozen parts each, a balloon with a
-// blend shape, a few see-through objects, the in-game panel with buttons and labels.
+// About what a level holds: a room of props, two pets of a dozen parts each, the rope between
+// them, a water spray, a balloon with a blend shape, a few see-through objects, the in-game panel
+// with buttons and labels.
 void BuildLevel() {
   GameObject* cam = GameObject::Create("Main Camera");
   cam->SetTag("MainCamera");
@@ -78,6 +83,29 @@ void BuildLevel() {
   skin->sharedMesh = mesh;
   skin->SetSharedMaterial(Mat({1, 0.4f, 0.5f}));
   skin->SetBlendShapeWeight(0, 60);
+
+  GameObject* pets = GameObject::Create("catNdog");
+  pets->AddComponent<RopeSolver>();
+  auto* rope = GameObject::Create("Rope", pets->transform())->AddComponent<Rope>();
+  rope->startOffset = {-1.5f, 1.5f, -1};
+  rope->endOffset = {1.5f, 1.5f, -1};
+  rope->restLength = 4;
+  rope->particleRadius = 0.07f;
+  rope->material = Mat({0.9f, 0.2f, 0.2f});
+  rope->ResetParticles();
+
+  GameObject* sprinkler = GameObject::Create("Spray");
+  sprinkler->transform()->SetPosition({-3, 0.2f, -1});
+  sprinkler->transform()->SetEulerAngles({-65, 90, 0});
+  auto* spray = sprinkler->AddComponent<ParticleSystem>();
+  spray->startLifetime = 0.75f;
+  spray->startSpeed = 3.6f;
+  spray->startSize = 0.1f;
+  spray->startColor = {0.3f, 0.75f, 0.97f, 0.8f};
+  spray->gravityModifier = 1;
+  spray->rateOverTime = 300;
+  spray->coneAngle = 7;
+  spray->randomSeed = 3;
 
   auto* canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
   for (int i = 0; i < 12; ++i) {
@@ -114,6 +142,8 @@ void BM_RenderLevelFrame(benchmark::State& state) {
   Screen::width = 1080;
   Screen::height = 1920;
   BuildLevel();
+  // A second of play: the rope hangs and the spray is full.
+  for (int i = 0; i < 60; ++i) PlayerLoop::RunFrame(1.0f / 60.0f);
   int w = 0, h = 0;
   window.GetDrawableSize(w, h);
   renderer.Render(w, h);  // first frame uploads the atlas and the meshes
@@ -124,6 +154,7 @@ void BM_RenderLevelFrame(benchmark::State& state) {
   }
   state.counters["draw_calls"] = renderer.stats().drawCalls;
   state.counters["meshes"] = renderer.stats().meshesDrawn;
+  state.counters["particles"] = renderer.stats().particlesDrawn;
   state.SetLabel(std::to_string(w) + "x" + std::to_string(h) + " " + window.glDescription());
   renderer.Shutdown();
   SceneManager::Shutdown();

@@ -20,6 +20,7 @@ GpuMesh& GpuMesh::operator=(GpuMesh&& o) noexcept {
     indexCapacity_ = std::exchange(o.indexCapacity_, 0);
     indexCount_ = std::exchange(o.indexCount_, 0);
     ranges_ = std::move(o.ranges_);
+    interleaved_ = std::move(o.interleaved_);
   }
   return *this;
 }
@@ -35,7 +36,8 @@ void GpuMesh::Release() {
 
 void GpuMesh::Upload(const MeshData& d, bool dynamic) {
   const std::size_t n = d.positions.size();
-  std::vector<float> interleaved;
+  std::vector<float>& interleaved = interleaved_;
+  interleaved.clear();
   interleaved.reserve(n * 8);
   for (std::size_t i = 0; i < n; ++i) {
     const Vector3 p = d.positions[i];
@@ -81,6 +83,8 @@ void GpuMesh::Upload(const MeshData& d, bool dynamic) {
   indexCount_ = static_cast<std::uint32_t>(d.indices.size());
   ranges_ = d.subMeshes;
   if (ranges_.empty()) ranges_.push_back({0, indexCount_});
+  // Static meshes are uploaded once; their copy is not worth keeping.
+  if (!dynamic) std::vector<float>().swap(interleaved_);
 }
 
 void GpuMesh::Draw(int subMesh) const {

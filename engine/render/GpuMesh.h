@@ -30,6 +30,7 @@ class GpuMesh {
   std::size_t vertexCapacity_ = 0, indexCapacity_ = 0;
   std::uint32_t indexCount_ = 0;
   std::vector<MeshData::Range> ranges_;
+  std::vector<float> interleaved_;  // kept between uploads so per-frame meshes do not allocate
 };
 
 }  // namespace engine

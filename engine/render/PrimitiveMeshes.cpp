@@ -201,9 +201,19 @@ MeshData PrimitiveMeshes::FromMesh(const Mesh& mesh, const std::vector<float>& w
 
 MeshData PrimitiveMeshes::Tube(const std::vector<Vector3>& points, float radius, int sides) {
   MeshData d;
+  Tube(points, radius, sides, d);
+  return d;
+}
+
+void PrimitiveMeshes::Tube(const std::vector<Vector3>& points, float radius, int sides, MeshData& d) {
+  d.positions.clear();
+  d.normals.clear();
+  d.uvs.clear();
+  d.indices.clear();
+  d.subMeshes.clear();
   if (points.size() < 2 || sides < 3) {
     Finish(d);
-    return d;
+    return;
   }
   const std::size_t count = points.size();
   // Parallel-transported frame so the tube does not twist between particles.
@@ -254,7 +264,35 @@ MeshData PrimitiveMeshes::Tube(const std::vector<Vector3>& points, float radius,
     }
   }
   Finish(d);
-  return d;
+}
+
+void PrimitiveMeshes::SmoothCurve(const std::vector<Vector3>& points, int subdivisions,
+                                  std::vector<Vector3>& out) {
+  out.clear();
+  const std::size_t n = points.size();
+  if (n == 0) return;
+  subdivisions = std::max(1, subdivisions);
+  out.push_back(points[0]);
+  // Knot spacing: the square root of the chord length. Coincident neighbours would divide by zero.
+  auto knot = [](Vector3 a, Vector3 b) { return std::max(std::sqrt(Vector3::Distance(a, b)), 1e-4f); };
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    const Vector3 p1 = points[i], p2 = points[i + 1];
+    if (Vector3::Distance(p1, p2) < 1e-6f) continue;
+    // The ends have no outer neighbour: mirror the first and last spans.
+    const Vector3 p0 = i > 0 ? points[i - 1] : p1 * 2.0f - p2;
+    const Vector3 p3 = i + 2 < n ? points[i + 2] : p2 * 2.0f - p1;
+    const float t0 = 0, t1 = t0 + knot(p0, p1), t2 = t1 + knot(p1, p2), t3 = t2 + knot(p2, p3);
+    for (int s = 1; s < subdivisions; ++s) {
+      const float t = t1 + (t2 - t1) * static_cast<float>(s) / static_cast<float>(subdivisions);
+      const Vector3 a1 = p0 * ((t1 - t) / (t1 - t0)) + p1 * ((t - t0) / (t1 - t0));
+      const Vector3 a2 = p1 * ((t2 - t) / (t2 - t1)) + p2 * ((t - t1) / (t2 - t1));
+      const Vector3 a3 = p2 * ((t3 - t) / (t3 - t2)) + p3 * ((t - t2) / (t3 - t2));
+      const Vector3 b1 = a1 * ((t2 - t) / (t2 - t0)) + a2 * ((t - t0) / (t2 - t0));
+      const Vector3 b2 = a2 * ((t3 - t) / (t3 - t1)) + a3 * ((t - t1) / (t3 - t1));
+      out.push_back(b1 * ((t2 - t) / (t2 - t1)) + b2 * ((t - t1) / (t2 - t1)));
+    }
+    out.push_back(p2);
+  }
 }
 
 void PrimitiveMeshes::ComputeNormals(MeshData& d) {

@@ -34,6 +34,13 @@ class PrimitiveMeshes {
 
   // A closed tube of `radius` through `points` (at least 2), capped at both ends.
   static MeshData Tube(const std::vector<Vector3>& points, float radius, int sides = 10);
+  // The same into `out`, reusing its storage: the rope is rebuilt every frame.
+  static void Tube(const std::vector<Vector3>& points, float radius, int sides, MeshData& out);
+
+  // A centripetal Catmull-Rom curve through every one of `points`, `subdivisions` pieces per span,
+  // into `out` (storage reused). Centripetal spacing keeps bunched particles from looping or
+  // overshooting; consecutive duplicates are dropped.
+  static void SmoothCurve(const std::vector<Vector3>& points, int subdivisions, std::vector<Vector3>& out);
 
   // Smooth vertex normals: area-weighted face normals summed per vertex.
   static void ComputeNormals(MeshData& data);

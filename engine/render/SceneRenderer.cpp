@@ -12,8 +12,11 @@
 #include "engine/fx/Light.h"
 #include "engine/fx/Material.h"
 #include "engine/fx/SkinnedMeshRenderer.h"
+#include "engine/fx/Texture2D.h"
+#include "engine/fx/particles/ParticleSystem.h"
 #include "engine/input/Input.h"
 #include "engine/render/UiRenderer.h"
+#include "engine/rope/Rope.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -115,12 +118,41 @@ const Material& DefaultMaterial() {
   return *m;
 }
 
+// White with alpha falling smoothly from the centre to nothing at the rim: the sprite of a spray
+// that has no texture of its own.
+std::shared_ptr<Texture2D> MakeSoftSprite() {
+  auto tex = std::make_shared<Texture2D>();
+  tex->SetName("Soft Particle");
+  const int size = 64;
+  tex->width = tex->height = size;
+  tex->pixels.resize(static_cast<std::size_t>(size * size * 4));
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f) / (size * 0.5f) - 1.0f;
+      const float dy = (static_cast<float>(y) + 0.5f) / (size * 0.5f) - 1.0f;
+      const float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+      // A flat core with a soft edge reads as a droplet rather than a haze.
+      const float alpha = std::clamp(a * 2.5f, 0.0f, 1.0f);
+      std::uint8_t* px = &tex->pixels[static_cast<std::size_t>((y * size + x) * 4)];
+      px[0] = px[1] = px[2] = 255;
+      px[3] = static_cast<std::uint8_t>(std::lround(alpha * alpha * (3.0f - 2.0f * alpha) * 255.0f));
+    }
+  return tex;
+}
+
+bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+constexpr int kRopeSides = 10;
+
 }  // namespace
 
 struct SceneRenderer::Item {
   Renderer* renderer = nullptr;
   const MeshRenderer* meshRenderer = nullptr;
   const SkinnedMeshRenderer* skinned = nullptr;
+  const Rope* rope = nullptr;
+  const ParticleSystem* spray = nullptr;
+  int sortingOrder = 0;
   const Material* material = nullptr;
   std::shared_ptr<Material> keepMaterial;  // the material may be replaced while we draw
   int subMesh = 0;
@@ -165,6 +197,7 @@ bool SceneRenderer::Init(std::string& error) {
       return false;
     }
   for (int p = 0; p < 6; ++p) primitives_[p].Upload(PrimitiveMeshes::Build(static_cast<PrimitiveType>(p)));
+  if (!softSprite_) softSprite_ = MakeSoftSprite();
   ui_ = std::make_unique<UiRenderer>(*this);
   ready_ = true;
   return true;
@@ -204,6 +237,43 @@ void SceneRenderer::Gather() {
         if (light->enabled()) lights_.push_back(light);
         continue;
       }
+      if (auto* rope = dynamic_cast<Rope*>(c.get())) {
+        const auto& p = rope->particlePositions();
+        if (!rope->enabled() || p.size() < 2) continue;
+        Item item;
+        item.rope = rope;
+        item.layer = go->layer;
+        // A centre that is not a number would break the back-to-front sort.
+        item.center = Finite(p[p.size() / 2]) ? p[p.size() / 2] : go->transform()->position();
+        item.keepMaterial = rope->material;
+        item.material = item.keepMaterial ? item.keepMaterial.get() : &DefaultMaterial();
+        item.transparent = IsTransparent(*item.material);
+        items_.push_back(std::move(item));
+        continue;
+      }
+      if (auto* spray = dynamic_cast<ParticleSystem*>(c.get())) {
+        const auto& particles = spray->particles();
+        if (!spray->enabled() || particles.empty()) continue;
+        Item item;
+        item.spray = spray;
+        item.layer = go->layer;
+        item.transparent = true;
+        Vector3 sum;
+        int counted = 0;
+        for (const Particle& p : particles)
+          if (Finite(p.position)) {
+            sum += p.position;
+            ++counted;
+          }
+        item.center = counted ? sum * (1.0f / static_cast<float>(counted)) : go->transform()->position();
+        if (Renderer* lender = go->GetComponent<Renderer>(); lender && lender->enabled()) {
+          item.keepMaterial = lender->sharedMaterial();
+          item.sortingOrder = lender->sortingOrder;
+        }
+        item.material = item.keepMaterial.get();
+        items_.push_back(std::move(item));
+        continue;
+      }
       auto* r = dynamic_cast<Renderer*>(c.get());
       if (!r || !r->enabled()) continue;
       auto* mr = dynamic_cast<MeshRenderer*>(r);
@@ -223,6 +293,7 @@ void SceneRenderer::Gather() {
       base.meshRenderer = mr;
       base.skinned = sk;
       base.layer = go->layer;
+      base.sortingOrder = r->sortingOrder;
       base.model = go->transform()->localToWorldMatrix().m;
       base.center = go->transform()->position();
       for (int s = 0; s < slots; ++s) {
@@ -304,7 +375,30 @@ void SceneRenderer::DrawSky(const glm::mat4& viewProj, const Camera&) {
   ++stats_.drawCalls;
 }
 
+GpuMesh* SceneRenderer::RopeMesh(const Rope& rope) {
+  // Built once a frame however many cameras see it.
+  DynamicMesh& dm = dynamicMeshes_[rope.GetInstanceID()];
+  if (dm.lastFrame == frame_) return &dm.gpu;
+  dm.lastFrame = frame_;
+  const auto& particles = rope.particlePositions();
+  const float radius = rope.particleRadius;
+  const bool drawable = std::isfinite(radius) && radius > 0 &&
+                        std::all_of(particles.begin(), particles.end(), [](Vector3 p) { return Finite(p); });
+  if (drawable) {
+    // A few pieces per span smooth the bends; long ropes have short spans and need fewer.
+    const int spans = static_cast<int>(particles.size()) - 1;
+    PrimitiveMeshes::SmoothCurve(particles, std::clamp(256 / std::max(spans, 1), 1, 4), ropeCurve_);
+    PrimitiveMeshes::Tube(ropeCurve_, radius, kRopeSides, ropeMesh_);
+  } else {
+    ropeCurve_.clear();
+    PrimitiveMeshes::Tube(ropeCurve_, 0, kRopeSides, ropeMesh_);  // empty: nothing to draw
+  }
+  dm.gpu.Upload(ropeMesh_, true);
+  return &dm.gpu;
+}
+
 GpuMesh* SceneRenderer::MeshFor(const Item& item) {
+  if (item.rope) return RopeMesh(*item.rope);
   if (item.meshRenderer) {
     const MeshSource& src = item.meshRenderer->mesh;
     if (src.primitive) return &primitives_[static_cast<int>(*src.primitive)];
@@ -357,6 +451,41 @@ void SceneRenderer::DrawItem(const Item& item, const glm::mat4& viewProj, const 
   mesh->Draw(item.meshRenderer && item.meshRenderer->mesh.primitive ? -1 : item.subMesh);
   ++stats_.drawCalls;
   ++stats_.meshesDrawn;
+}
+
+void SceneRenderer::DrawSpray(const Item& item, const glm::mat4& viewProj, const glm::mat4& view,
+                              const Camera& cam) {
+  const std::vector<Particle>& particles = item.spray->particles();
+  sprayOrder_.clear();
+  for (std::size_t i = 0; i < particles.size(); ++i) {
+    const Particle& p = particles[i];
+    if (!Finite(p.position) || !std::isfinite(p.size) || p.size <= 0) continue;
+    sprayOrder_.push_back({-(view * glm::vec4(p.position.glm(), 1)).z, static_cast<std::uint32_t>(i)});
+  }
+  // Back to front; equal depths keep emission order so a frame draws like the last one.
+  std::sort(sprayOrder_.begin(), sprayOrder_.end(), [](const SprayEntry& a, const SprayEntry& b) {
+    return a.depth != b.depth ? a.depth > b.depth : a.index < b.index;
+  });
+  const Material* m = item.material;
+  const Color tint = m ? m->color : Color::white();
+  const unsigned texture = textures_.Get(m && m->mainTexture ? m->mainTexture : softSprite_);
+  const Vector3 right = cam.transform()->right(), up = cam.transform()->up();
+
+  quads_.ResetStats();
+  quads_.Begin(viewProj);
+  for (const SprayEntry& e : sprayOrder_) {
+    const Particle& p = particles[e.index];
+    const Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
+    const Color c{p.color.r * tint.r, p.color.g * tint.g, p.color.b * tint.b, p.color.a * tint.a};
+    const QuadVertex corners[4] = {{p.position - r - u, {0, 0}, c},
+                                   {p.position - r + u, {0, 1}, c},
+                                   {p.position + r + u, {1, 1}, c},
+                                   {p.position + r - u, {1, 0}, c}};
+    quads_.Add(texture, corners);
+  }
+  quads_.End();
+  stats_.drawCalls += quads_.drawCalls();
+  stats_.particlesDrawn += static_cast<int>(sprayOrder_.size());
 }
 
 void SceneRenderer::DrawCamera(Camera& cam) {
@@ -423,14 +552,18 @@ void SceneRenderer::DrawCamera(Camera& cam) {
 
   // Back to front, a renderer's sorting order first.
   std::stable_sort(transparent.begin(), transparent.end(), [](const Item* a, const Item* b) {
-    if (a->renderer->sortingOrder != b->renderer->sortingOrder)
-      return a->renderer->sortingOrder < b->renderer->sortingOrder;
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return a->depth > b->depth;
   });
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (const Item* item : transparent) DrawItem(*item, viewProj, L, eye);
+  for (const Item* item : transparent) {
+    if (item->spray)
+      DrawSpray(*item, viewProj, view, cam);
+    else
+      DrawItem(*item, viewProj, L, eye);
+  }
 
   quads_.ResetStats();
   ui_->DrawForCamera(cam, viewProj);

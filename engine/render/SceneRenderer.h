@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -19,22 +20,30 @@ namespace engine {
 class Camera;
 class Light;
 class Material;
+class ParticleSystem;
 class Renderer;
+class Rope;
+class Texture2D;
 class UiRenderer;
 
 struct RenderStats {
   int cameras = 0;
-  int meshesDrawn = 0;
+  int meshesDrawn = 0;  // ropes included
+  int particlesDrawn = 0;
   int drawCalls = 0;
   int uiGraphics = 0;
 };
 
 // Draws a frame of the loaded scenes from the engine's data: every enabled camera by depth (its
 // clear, its culling mask), the mesh renderers with their materials under one directional light
-// plus ambient and up to four point lights, transparent materials back to front, then the UI
+// plus ambient and up to four point lights, the ropes as lit tubes through their particles, then
+// transparent materials and particle sprays (camera-facing sprites) back to front, then the UI
 // canvases (camera ones inside their camera's pass, overlay ones on top by sorting order). The
 // logical screen (Screen::width x height) is fitted into the drawable with bars if the aspects
 // differ. Every call needs the GL context current.
+//
+// A spray has no material of its own; a renderer on its object lends it its first material
+// (tint and texture) and its sorting order. Without one it is drawn with a soft round sprite.
 class SceneRenderer {
  public:
   SceneRenderer();
@@ -71,7 +80,9 @@ class SceneRenderer {
   void DrawCamera(Camera& cam);
   void DrawSky(const glm::mat4& viewProj, const Camera& cam);
   void DrawItem(const Item& item, const glm::mat4& viewProj, const Lights& lights, Vector3 eye);
+  void DrawSpray(const Item& item, const glm::mat4& viewProj, const glm::mat4& view, const Camera& cam);
   GpuMesh* MeshFor(const Item& item);
+  GpuMesh* RopeMesh(const Rope& rope);
 
   ShaderProgram lit_;
   ShaderProgram sky_;
@@ -91,7 +102,16 @@ class SceneRenderer {
     GpuMesh gpu;
     int lastFrame = 0;
   };
-  std::unordered_map<int, DynamicMesh> dynamicMeshes_;  // by renderer instance id
+  std::unordered_map<int, DynamicMesh> dynamicMeshes_;  // by renderer or rope instance id
+  // Scratch for the per-frame rope and spray geometry, kept so a frame does not allocate.
+  std::vector<Vector3> ropeCurve_;
+  MeshData ropeMesh_;
+  struct SprayEntry {
+    float depth;
+    std::uint32_t index;
+  };
+  std::vector<SprayEntry> sprayOrder_;
+  std::shared_ptr<Texture2D> softSprite_;
 
   std::vector<Item> items_;
   std::vector<Light*> lights_;

@@ -117,3 +117,50 @@ TEST(PrimitiveMeshes, TubeFollowsItsPointsAtItsRadius) {
   for (const Vector3& p : slack.positions)
     ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
 }
+
+TEST(PrimitiveMeshes, SmoothCurvePassesThroughEveryParticleAndBendsBetweenThem) {
+  const std::vector<Vector3> points = {{0, 0, 0}, {1, -0.5f, 0}, {2, -0.7f, 0}, {3, -0.5f, 0}, {4, 0, 0}};
+  std::vector<Vector3> curve;
+  PrimitiveMeshes::SmoothCurve(points, 4, curve);
+  ASSERT_EQ(curve.size(), (points.size() - 1) * 4 + 1);
+  for (std::size_t i = 0; i < points.size(); ++i) ExpectNear(curve[i * 4], points[i]);
+  // Between particles the curve sags below the straight chords of a hanging rope, not along them.
+  for (std::size_t span = 0; span + 1 < points.size(); ++span) {
+    const Vector3 mid = curve[span * 4 + 2], chord = (points[span] + points[span + 1]) * 0.5f;
+    EXPECT_NEAR(mid.x, chord.x, 0.05f);
+    EXPECT_LT(mid.y, chord.y - 1e-3f) << "span " << span;
+  }
+}
+
+TEST(PrimitiveMeshes, SmoothCurveNeitherOvershootsBunchedParticlesNorMakesNaNs) {
+  // A slack rope bunches some particles next to long spans: a uniform spline would swing back
+  // and forth along the line here.
+  const std::vector<Vector3> line = {{0, 0, 0}, {1, 0, 0},     {1.02f, 0, 0},
+                                     {3, 0, 0}, {3.01f, 0, 0}, {5, 0, 0}};
+  std::vector<Vector3> curve;
+  PrimitiveMeshes::SmoothCurve(line, 4, curve);
+  for (std::size_t i = 1; i < curve.size(); ++i) {
+    EXPECT_NEAR(curve[i].y, 0, 1e-5f);
+    EXPECT_GE(curve[i].x, curve[i - 1].x - 1e-4f) << "goes backwards at " << i;
+  }
+  // Duplicates are dropped, a lone point stays itself, and the output storage is reused.
+  PrimitiveMeshes::SmoothCurve({{0, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0, 1, 0}}, 3, curve);
+  ASSERT_EQ(curve.size(), 4u);
+  for (const Vector3& p : curve) ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+  ExpectNear(curve.back(), {0, 1, 0});
+  PrimitiveMeshes::SmoothCurve({{2, 3, 4}}, 3, curve);
+  ASSERT_EQ(curve.size(), 1u);
+  ExpectNear(curve[0], {2, 3, 4});
+}
+
+TEST(PrimitiveMeshes, TubeRebuiltIntoTheSameStorageMatchesAFreshOne) {
+  MeshData reused;
+  PrimitiveMeshes::Tube({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 1, 0}, {4, 1, 0}}, 0.2f, 8, reused);
+  const std::vector<Vector3> shorter = {{0, 0, 0}, {0, 1, 0}, {1, 2, 0}};
+  PrimitiveMeshes::Tube(shorter, 0.1f, 8, reused);
+  const MeshData fresh = PrimitiveMeshes::Tube(shorter, 0.1f, 8);
+  EXPECT_EQ(reused.positions, fresh.positions);
+  EXPECT_EQ(reused.indices, fresh.indices);
+  ASSERT_EQ(reused.subMeshes.size(), 1u);
+  EXPECT_EQ(reused.subMeshes[0].count, fresh.indices.size());
+}

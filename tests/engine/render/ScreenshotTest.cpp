@@ -1,6 +1,7 @@
 // Renders small scenes offscreen and checks what a broken renderer would get wrong: where the sky
 // and the ground are, an object's colour where the camera projects it, the culling mask, lights,
-// blending, blend shapes and the UI (text inside its rectangle, canvas order, camera canvases).
+// blending, blend shapes, the rope tube and the particle sprites, and the UI (text inside its
+// rectangle, canvas order, camera canvases).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,10 +15,15 @@
 #include "engine/fx/Material.h"
 #include "engine/fx/MeshRenderer.h"
 #include "engine/fx/SkinnedMeshRenderer.h"
+#include "engine/fx/particles/ParticleSystem.h"
 #include "engine/input/Input.h"
+#include "engine/physics/LayerTable.h"
 #include "engine/render/GameWindow.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Screenshot.h"
+#include "engine/rope/Rope.h"
+#include "engine/rope/RopeComponents.h"
+#include "engine/rope/RopeSolver.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -31,6 +37,7 @@ namespace {
 constexpr int kW = 360, kH = 640;
 
 float Luma(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+bool IsWhite(Color c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; }
 
 class ScreenshotTest : public testing_support::EngineTest {
  protected:
@@ -97,6 +104,22 @@ class ScreenshotTest : public testing_support::EngineTest {
     m->color = color;
     r->SetSharedMaterial(m);
     return r;
+  }
+  // A spray that holds still: one burst of `count` particles at the object's position, or flying
+  // off along +Z when `speed` is given.
+  static ParticleSystem* MakeSpray(const char* name, Vector3 pos, float size, Color color, int count,
+                                   float speed = 0) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->SetPosition(pos);
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->rateOverTime = 0;
+    ps->coneRadius = 0;
+    ps->startSpeed = speed;
+    ps->startSize = size;
+    ps->startColor = color;
+    ps->startLifetime = 100;
+    ps->Emit(count);
+    return ps;
   }
   static Canvas* MakeCanvas(const char* name, int order) {
     auto* c = GameObject::Create(name)->AddComponent<Canvas>();
@@ -222,6 +245,105 @@ TEST_F(ScreenshotTest, BlendShapeWeightInflatesTheBalloon) {
   PixelImage full = Shoot();
   EXPECT_LT(At(full, rim).g, 0.5f);
   EXPECT_GT(At(full, rim).r, 0.5f);
+}
+
+TEST_F(ScreenshotTest, RopeIsATubeThroughItsParticlesInItsMaterialColour) {
+  RegisterRopeComponents();
+  LayerTable::UseDefaults();
+  Camera* cam = MakeCamera(CameraClearFlags::SolidColor);
+  MakeSun();
+  // Slack between two fixed points, so the chain sags well below the straight line.
+  GameObject* root = GameObject::Create("catNdog");
+  root->AddComponent<RopeSolver>();
+  GameObject* ropeObject = GameObject::Create("Rope", root->transform());
+  auto* rope = ropeObject->AddComponent<Rope>();
+  rope->startOffset = {-2, 2, 0};
+  rope->endOffset = {2, 2, 0};
+  rope->restLength = 5;
+  rope->particleCount = 25;
+  rope->particleRadius = 0.12f;
+  rope->material = std::make_shared<Material>();
+  rope->material->color = {0.9f, 0.15f, 0.1f};
+  rope->ResetParticles();
+  RunFrames(90);
+
+  const auto& p = rope->particlePositions();
+  const Vector3 mid = p[p.size() / 2];
+  ASSERT_LT(mid.y, 1.5f) << "the rope should hang";
+  PixelImage img = Shoot();
+  for (Vector3 at : {mid, (p[5] + p[6]) * 0.5f, (p[17] + p[18]) * 0.5f}) {
+    const Color c = At(img, cam->WorldToScreenPoint(at));
+    EXPECT_GT(c.r, 0.6f) << "rope colour at " << at.x << ", " << at.y;
+    EXPECT_LT(c.g, 0.35f);
+    EXPECT_LT(c.b, 0.35f);
+  }
+  // As thick as its radius, no more: background a few radii above and below, and where a rope
+  // drawn between its ends would be.
+  for (Vector3 off : {mid + Vector3{0, 0.4f, 0}, mid - Vector3{0, 0.4f, 0}, Vector3{0, 2, 0}})
+    EXPECT_TRUE(IsWhite(At(img, cam->WorldToScreenPoint(off)))) << off.x << ", " << off.y;
+
+  ropeObject->layer = 9;
+  cam->cullingMask = ~(1 << 9);
+  EXPECT_TRUE(IsWhite(At(Shoot(), cam->WorldToScreenPoint(mid)))) << "culled by its object's layer";
+}
+
+TEST_F(ScreenshotTest, SprayShowsItsColourAtEveryParticleAndNowhereElse) {
+  Camera* cam = MakeCamera(CameraClearFlags::SolidColor);
+  ParticleSystem* spray = MakeSpray("Spray", {-1, 0, 0}, 0.3f, {1, 0, 1}, 12, 2);
+  spray->coneAngle = 35;
+  spray->transform()->SetEulerAngles({-60, 0, 0});  // upwards and away from the camera
+  RunFrames(30);
+  ASSERT_EQ(spray->particleCount(), 12);
+  PixelImage img = Shoot();
+  for (const Particle& p : spray->particles()) {
+    const Color c = At(img, cam->WorldToScreenPoint(p.position));
+    EXPECT_GT(c.r, 0.85f);
+    EXPECT_LT(c.g, 0.2f);
+    EXPECT_GT(c.b, 0.85f);
+  }
+  // The mirror image of the spray (right of centre) is empty: nothing is drawn at the emitter's
+  // transform or at a guess, only where the particles are.
+  for (const Particle& p : spray->particles()) {
+    const Vector3 s = cam->WorldToScreenPoint(p.position);
+    EXPECT_TRUE(IsWhite(At(img, {kW - s.x, s.y, 0})));
+  }
+
+  spray->gameObject()->layer = 10;
+  cam->cullingMask = ~(1 << 10);
+  EXPECT_TRUE(IsWhite(At(Shoot(), cam->WorldToScreenPoint(spray->particles()[0].position))));
+}
+
+TEST_F(ScreenshotTest, SpraySpritesAreRoundSortedBackToFrontAndHiddenByNearerSolids) {
+  Camera* cam = MakeCamera(CameraClearFlags::SolidColor);
+  MakeSun();
+  // The near drop is made first, so drawing in creation order would paint the far one over it.
+  MakeSpray("Near", {0, 1, 0}, 2, {1, 0, 0}, 1);
+  MakeSpray("Far", {0.6f, 1.6f, 3}, 5, {0, 0, 1}, 1);
+  const Vector3 centre = cam->WorldToScreenPoint({0, 1, 0});
+  PixelImage img = Shoot();
+  const Color front = At(img, centre);
+  EXPECT_GT(front.r, 0.9f);
+  EXPECT_LT(front.b, 0.1f);
+  // The corner of the near sprite's square is outside its round drop: the far one shows there.
+  const Color corner = At(img, cam->WorldToScreenPoint({0.9f, 1.9f, 0}));
+  EXPECT_LT(corner.r, 0.5f);
+  EXPECT_GT(corner.b, 0.5f);
+  // A renderer on the spray's object lends its material's colour.
+  GameObject* tinted = GameObject::Find("Near");
+  ASSERT_NE(tinted, nullptr);
+  auto* lender = tinted->AddComponent<MeshRenderer>();
+  auto green = std::make_shared<Material>();
+  green->color = {0, 1, 0};
+  lender->SetSharedMaterial(green);
+  const Color tint = At(Shoot(), centre);
+  EXPECT_LT(tint.r, 0.1f) << "red particle times green material is black";
+  EXPECT_LT(tint.g, 0.1f);
+  lender->SetEnabled(false);
+  // A solid in front hides the drop: sprites are depth tested against opaque geometry.
+  MakeShape("Wall", PrimitiveType::Cube, {0, 1, -2}, {0.5f, 0.5f, 0.5f}, {1, 0.9f, 0.1f});
+  const Color hidden = At(Shoot(), centre);
+  EXPECT_GT(hidden.g, 0.6f);
+  EXPECT_LT(hidden.b, 0.3f);
 }
 
 TEST_F(ScreenshotTest, TextIsDrawnInsideItsRectangle) {
