@@ -7,11 +7,12 @@
 #include <dlfcn.h>
 #include <link.h>
 
-// Mesa's drivers keep a little of their one-time set-up that nothing frees. They are unloaded when
-// the context goes, and the leak checker cannot name an unloaded library, so sanitizer builds keep
-// every library loaded at context creation mapped until exit and name the driver's here.
+// Mesa's drivers (and, in a real X11 window, D-Bus under SDL) keep a little of their one-time set-up
+// that nothing frees. Drivers are unloaded when the context goes, and the leak checker cannot name an
+// unloaded library, so sanitizer builds keep every library loaded at context creation mapped until
+// exit and name those libraries here.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libgallium\nleak:_dri.so\nleak:libLLVM\n";
+  return "leak:libgallium\nleak:_dri.so\nleak:libLLVM\nleak:libdbus-1\n";
 }
 
 namespace {
