@@ -40,6 +40,24 @@ PhysicsWorld* ReadyWorld() {
   return w;
 }
 
+// A closest-hit query keeps only the nearest hit and narrows the search to it; an all-hits query
+// keeps the nearest hit of each collider.
+btScalar KeepHit(std::vector<RaycastHit>& hits, const RaycastHit& hit, bool all, btScalar fraction,
+                 btScalar& closestFraction) {
+  if (!all) {
+    hits.assign(1, hit);
+    closestFraction = fraction;
+    return fraction;
+  }
+  auto it =
+      std::find_if(hits.begin(), hits.end(), [&](const RaycastHit& h) { return h.collider == hit.collider; });
+  if (it == hits.end())
+    hits.push_back(hit);
+  else if (hit.distance < it->distance)
+    *it = hit;
+  return closestFraction;
+}
+
 struct RayQuery : btCollisionWorld::RayResultCallback {
   int mask = 0;
   bool triggers = true;
@@ -66,17 +84,7 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
     hit.normal = FromBt(normal.normalized());
     hit.collider = c;
     m_collisionObject = r.m_collisionObject;
-    if (!all) {
-      hits.assign(1, hit);
-      m_closestHitFraction = r.m_hitFraction;
-      return r.m_hitFraction;
-    }
-    auto it = std::find_if(hits.begin(), hits.end(), [c](const RaycastHit& h) { return h.collider == c; });
-    if (it == hits.end())
-      hits.push_back(hit);
-    else if (hit.distance < it->distance)
-      *it = hit;
-    return m_closestHitFraction;
+    return KeepHit(hits, hit, all, r.m_hitFraction, m_closestHitFraction);
   }
 };
 
@@ -104,17 +112,7 @@ struct SweepQuery : btCollisionWorld::ConvexResultCallback {
                            : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     hit.normal = FromBt(normal.normalized());
     hit.collider = c;
-    if (!all) {
-      hits.assign(1, hit);
-      m_closestHitFraction = r.m_hitFraction;
-      return r.m_hitFraction;
-    }
-    auto it = std::find_if(hits.begin(), hits.end(), [c](const RaycastHit& h) { return h.collider == c; });
-    if (it == hits.end())
-      hits.push_back(hit);
-    else if (hit.distance < it->distance)
-      *it = hit;
-    return m_closestHitFraction;
+    return KeepHit(hits, hit, all, r.m_hitFraction, m_closestHitFraction);
   }
 };
 
