@@ -6,16 +6,13 @@
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/MathExpect.h"
 
 using namespace engine;
 
 namespace {
 
-void ExpectNear(Vector3 a, Vector3 b, float tol) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
+using testing_support::Vec3Near;
 
 class Cameras : public testing_support::EngineTest {
  protected:
@@ -36,12 +33,12 @@ TEST_F(Cameras, PerspectiveViewEdgesLandOnScreenEdges) {
   Camera* cam = Make({0, 0, 0});
   const float top = std::tan(30.0f * Mathf::Deg2Rad) * 10.0f;  // 60° vertical view at depth 10
   const float right = top * 1080.0f / 1920.0f;
-  ExpectNear(cam->WorldToScreenPoint({0, 0, 10}), {540, 960, 10}, 1e-3f);
-  ExpectNear(cam->WorldToScreenPoint({0, top, 10}), {540, 1920, 10}, 1e-2f);
-  ExpectNear(cam->WorldToScreenPoint({right, -top, 10}), {1080, 0, 10}, 1e-2f);
+  EXPECT_TRUE(Vec3Near(cam->WorldToScreenPoint({0, 0, 10}), {540, 960, 10}, 1e-3f));
+  EXPECT_TRUE(Vec3Near(cam->WorldToScreenPoint({0, top, 10}), {540, 1920, 10}, 1e-2f));
+  EXPECT_TRUE(Vec3Near(cam->WorldToScreenPoint({right, -top, 10}), {1080, 0, 10}, 1e-2f));
   // Left-handed: a camera turned 90° about Y looks along +X, and +Z is then on its left.
   cam->transform()->SetEulerAngles({0, 90, 0});
-  ExpectNear(cam->WorldToScreenPoint({10, 0, 0}), {540, 960, 10}, 1e-3f);
+  EXPECT_TRUE(Vec3Near(cam->WorldToScreenPoint({10, 0, 0}), {540, 960, 10}, 1e-3f));
   EXPECT_LT(cam->WorldToScreenPoint({10, 0, 1}).x, 540.0f);
 }
 
@@ -49,8 +46,8 @@ TEST_F(Cameras, OrthographicMapsItsSizeToTheScreen) {
   Camera* cam = Make({1, 2, -5});
   cam->orthographic = true;
   cam->orthographicSize = 4;
-  ExpectNear(cam->WorldToScreenPoint({1 + 4 * 0.5625f, 2 + 4, 7}), {1080, 1920, 12}, 1e-2f);
-  ExpectNear(cam->WorldToScreenPoint({1 - 4 * 0.5625f, 2 - 4, 0}), {0, 0, 5}, 1e-2f);
+  EXPECT_TRUE(Vec3Near(cam->WorldToScreenPoint({1 + 4 * 0.5625f, 2 + 4, 7}), {1080, 1920, 12}, 1e-2f));
+  EXPECT_TRUE(Vec3Near(cam->WorldToScreenPoint({1 - 4 * 0.5625f, 2 - 4, 0}), {0, 0, 5}, 1e-2f));
 }
 
 TEST_F(Cameras, ScreenPointsRaysAndWorldPointsAgree) {
@@ -71,7 +68,7 @@ TEST_F(Cameras, ScreenPointsRaysAndWorldPointsAgree) {
                    << "camera at " << pose.pos.x << "," << pose.pos.y << "," << pose.pos.z << " ortho "
                    << pose.ortho << ", screen " << s.x << "," << s.y << "," << s.z);
       Vector3 world = cam->ScreenToWorldPoint(s);
-      ExpectNear(cam->WorldToScreenPoint(world), s, 2e-2f);
+      EXPECT_TRUE(Vec3Near(cam->WorldToScreenPoint(world), s, 2e-2f));
       Ray ray = cam->ScreenPointToRay(s);
       EXPECT_NEAR(cam->WorldToScreenPoint(ray.origin).z, cam->nearClipPlane, 1e-3f);
       Vector3 along = world - ray.origin;

@@ -14,16 +14,13 @@
 #include "engine/io/SceneFile.h"
 #include "engine/math/Mathf.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/MathExpect.h"
 
 using namespace engine;
 
 namespace {
 
-void ExpectNear(Vector3 a, Vector3 b, float tol) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
+using testing_support::Vec3Near;
 
 class VirtualCameras : public testing_support::EngineTest {
  protected:
@@ -88,7 +85,7 @@ TEST_F(VirtualCameras, GroupCentreIsWeightedAndRadiusHoldsEveryMember) {
       t->gameObject()->SetActive(m.active);
       group->AddMember(t, m.weight, m.radius);
     }
-    ExpectNear(group->position(), c.centre, 1e-5f);
+    EXPECT_TRUE(Vec3Near(group->position(), c.centre, 1e-5f));
     EXPECT_NEAR(group->radius(), c.radius, 1e-5f);
     EXPECT_EQ(group->isEmpty(), c.name == std::string("empty keeps its own position"));
     SceneManager::Shutdown();
@@ -102,9 +99,9 @@ TEST_F(VirtualCameras, DestroyedMemberDropsOutOfTheGroup) {
   group->AddMember(a);
   group->AddMember(b);
   Object::DestroyImmediate(b->gameObject());
-  ExpectNear(group->position(), {0, 0, 0}, 1e-6f);
+  EXPECT_TRUE(Vec3Near(group->position(), {0, 0, 0}, 1e-6f));
   RunFrames(1);
-  ExpectNear(group->transform()->position(), {0, 0, 0}, 1e-6f);
+  EXPECT_TRUE(Vec3Near(group->transform()->position(), {0, 0, 0}, 1e-6f));
 }
 
 // The group's sphere fills groupFramingSize of the screen's narrow side: with the two members on a
@@ -152,11 +149,11 @@ TEST_F(VirtualCameras, FollowsWithOffsetAndAimsAtLookAt) {
   v->followOffset = {0, 1, -10};
   v->lookAt = Point("Aim", {1, 3, 13});
   RunFrames(1);
-  ExpectNear(camPos(), {1, 3, -7}, 1e-5f);
-  ExpectNear(cam->transform()->forward(), {0, 0, 1}, 1e-5f);
+  EXPECT_TRUE(Vec3Near(camPos(), {1, 3, -7}, 1e-5f));
+  EXPECT_TRUE(Vec3Near(cam->transform()->forward(), {0, 0, 1}, 1e-5f));
   v->lookAt->SetPosition({11, 3, -7});
   RunFrames(1);
-  ExpectNear(cam->transform()->forward(), {1, 0, 0}, 1e-5f);
+  EXPECT_TRUE(Vec3Near(cam->transform()->forward(), {1, 0, 0}, 1e-5f));
 }
 
 TEST_F(VirtualCameras, HighestPriorityIsLiveAndTiesGoToTheLastEnabled) {
@@ -175,15 +172,15 @@ TEST_F(VirtualCameras, HighestPriorityIsLiveAndTiesGoToTheLastEnabled) {
 
 TEST_F(VirtualCameras, WithNoLiveVirtualCameraTheCameraKeepsItsPose) {
   RunFrames(3);
-  ExpectNear(camPos(), startPose, 0);
+  EXPECT_TRUE(Vec3Near(camPos(), startPose, 0));
   VirtualCamera* a = Vcam("A", {1, 0, 0});
   RunFrames(1);
-  ExpectNear(camPos(), {1, 0, 0}, 1e-6f);  // the first live camera cuts
+  EXPECT_TRUE(Vec3Near(camPos(), {1, 0, 0}, 1e-6f));  // the first live camera cuts
   EXPECT_FALSE(brain->isBlending());
   a->gameObject()->SetActive(false);
   cam->transform()->SetPosition({4, 4, 4});
   RunFrames(3);
-  ExpectNear(camPos(), {4, 4, 4}, 0);
+  EXPECT_TRUE(Vec3Near(camPos(), {4, 4, 4}, 0));
   EXPECT_EQ(brain->activeVirtualCamera(), nullptr);
 }
 
@@ -193,14 +190,14 @@ TEST_F(VirtualCameras, BlendProgressesOverHalfASecondEasedInAndOut) {
   Vcam("A", {0, 0, -10});
   VirtualCamera* b = Vcam("B", {12, 0, -10}, {0, 90, 0}, 5);
   RunFrames(1);
-  ExpectNear(camPos(), {0, 0, -10}, 1e-6f);
+  EXPECT_TRUE(Vec3Near(camPos(), {0, 0, -10}, 1e-6f));
   EventLog::TakeLines();
 
   b->priority = 20;
   RunFrames(1);
   EXPECT_TRUE(brain->isBlending());
   EXPECT_EQ(brain->activeVirtualCamera(), b);
-  ExpectNear(camPos(), {0, 0, -10}, 1e-5f);
+  EXPECT_TRUE(Vec3Near(camPos(), {0, 0, -10}, 1e-5f));
   auto lines = EventLog::TakeLines();
   ASSERT_EQ(lines.size(), 1u);
   auto line = nlohmann::json::parse(lines[0]);
@@ -220,7 +217,7 @@ TEST_F(VirtualCameras, BlendProgressesOverHalfASecondEasedInAndOut) {
     EXPECT_NEAR(Quaternion::Angle(cam->transform()->rotation(), Quaternion::Euler(0, 90 * w, 0)), 0, 0.05f);
   }
   EXPECT_FALSE(brain->isBlending());
-  ExpectNear(camPos(), {12, 0, -10}, 1e-5f);
+  EXPECT_TRUE(Vec3Near(camPos(), {12, 0, -10}, 1e-5f));
 }
 
 TEST_F(VirtualCameras, AnInterruptedBlendSetsOffFromWhereTheCameraIs) {
@@ -249,7 +246,7 @@ TEST_F(VirtualCameras, CutStyleSwitchesAtOnce) {
   b->priority = 20;
   RunFrames(1);
   EXPECT_FALSE(brain->isBlending());
-  ExpectNear(camPos(), {10, 0, 0}, 1e-6f);
+  EXPECT_TRUE(Vec3Near(camPos(), {10, 0, 0}, 1e-6f));
 }
 
 TEST_F(VirtualCameras, SerializedFieldsSurviveASceneFile) {
@@ -297,7 +294,7 @@ TEST_F(VirtualCameras, SerializedFieldsSurviveASceneFile) {
   EXPECT_EQ(v->priority, 30);
   EXPECT_EQ(v->follow.get(), roots[2]->transform());
   EXPECT_EQ(v->lookAt.get(), roots[1]->transform());
-  ExpectNear(v->followOffset, {0, 2, -8}, 0);
+  EXPECT_TRUE(Vec3Near(v->followOffset, {0, 2, -8}, 0));
   EXPECT_FLOAT_EQ(v->groupFramingSize, 0.6f);
   a.DestroyAll();
   b.DestroyAll();

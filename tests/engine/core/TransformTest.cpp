@@ -2,26 +2,23 @@
 
 #include "engine/core/GameObject.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/MathExpect.h"
 
 using namespace engine;
 
 namespace {
 
-void ExpectNear(Vector3 a, Vector3 b) {
-  EXPECT_NEAR(a.x, b.x, 1e-4f);
-  EXPECT_NEAR(a.y, b.y, 1e-4f);
-  EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
+using testing_support::Vec3Near;
 
 class Transforms : public testing_support::EngineTest {};
 
 TEST_F(Transforms, LeftHandedConventions) {
   // Yaw 90 turns forward (+Z) to right (+X); Euler order applies Z, X, then Y.
-  ExpectNear(Quaternion::Euler(0, 90, 0) * Vector3::forward(), Vector3::right());
-  ExpectNear(Quaternion::Euler(90, 0, 0) * Vector3::forward(), Vector3::down());
-  ExpectNear(Quaternion::Euler(0, 0, 90) * Vector3::right(), Vector3::up());
+  EXPECT_TRUE(Vec3Near(Quaternion::Euler(0, 90, 0) * Vector3::forward(), Vector3::right(), 1e-4f));
+  EXPECT_TRUE(Vec3Near(Quaternion::Euler(90, 0, 0) * Vector3::forward(), Vector3::down(), 1e-4f));
+  EXPECT_TRUE(Vec3Near(Quaternion::Euler(0, 0, 90) * Vector3::right(), Vector3::up(), 1e-4f));
   Vector3 e = Quaternion::Euler(10, 20, 30).eulerAngles();
-  ExpectNear(e, {10, 20, 30});
+  EXPECT_TRUE(Vec3Near(e, {10, 20, 30}, 1e-4f));
 }
 
 TEST_F(Transforms, WorldPoseThroughParentsAndReparenting) {
@@ -31,18 +28,19 @@ TEST_F(Transforms, WorldPoseThroughParentsAndReparenting) {
   parent->transform()->SetLocalScale({2, 2, 2});
   GameObject* child = GameObject::Create("c", parent->transform());
   child->transform()->SetLocalPosition({0, 0, 1});
-  ExpectNear(child->transform()->position(), {12, 0, 0});
-  ExpectNear(child->transform()->forward(), Vector3::right());
+  EXPECT_TRUE(Vec3Near(child->transform()->position(), {12, 0, 0}, 1e-4f));
+  EXPECT_TRUE(Vec3Near(child->transform()->forward(), Vector3::right(), 1e-4f));
 
   child->transform()->SetParent(nullptr, true);
-  ExpectNear(child->transform()->position(), {12, 0, 0});
-  ExpectNear(child->transform()->localScale(), {2, 2, 2});
+  EXPECT_TRUE(Vec3Near(child->transform()->position(), {12, 0, 0}, 1e-4f));
+  EXPECT_TRUE(Vec3Near(child->transform()->localScale(), {2, 2, 2}, 1e-4f));
 
   child->transform()->SetParent(parent->transform(), false);
-  ExpectNear(child->transform()->localPosition(), {12, 0, 0});
+  EXPECT_TRUE(Vec3Near(child->transform()->localPosition(), {12, 0, 0}, 1e-4f));
   EXPECT_EQ(parent->transform()->Find("c"), child->transform());
-  ExpectNear(parent->transform()->InverseTransformPoint(parent->transform()->TransformPoint({1, 2, 3})),
-             {1, 2, 3});
+  EXPECT_TRUE(
+      Vec3Near(parent->transform()->InverseTransformPoint(parent->transform()->TransformPoint({1, 2, 3})),
+               {1, 2, 3}, 1e-4f));
 }
 
 TEST_F(Transforms, ReparentingRefusesCyclesAndKeepsSiblingOrder) {

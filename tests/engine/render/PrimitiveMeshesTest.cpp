@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/MathExpect.h"
+
 #include <cmath>
 
 #include "engine/render/PrimitiveMeshes.h"
@@ -7,6 +9,8 @@
 using namespace engine;
 
 namespace {
+
+using testing_support::Vec3Near;
 
 struct Extent {
   Vector3 min{1e9f, 1e9f, 1e9f}, max{-1e9f, -1e9f, -1e9f};
@@ -20,12 +24,6 @@ Extent Measure(const MeshData& d) {
       e.max[i] = std::max(e.max[i], p[i]);
     }
   return e;
-}
-
-void ExpectNear(Vector3 a, Vector3 b, float tol = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
 }
 
 }  // namespace
@@ -50,8 +48,8 @@ TEST(PrimitiveMeshes, ShapesHaveTheDocumentedSizesAndOutwardNormals) {
     ASSERT_EQ(d.normals.size(), d.positions.size());
     ASSERT_EQ(d.uvs.size(), d.positions.size());
     Extent e = Measure(d);
-    ExpectNear(e.min, c.min, 2e-3f);
-    ExpectNear(e.max, c.max, 2e-3f);
+    EXPECT_TRUE(Vec3Near(e.min, c.min, 2e-3f));
+    EXPECT_TRUE(Vec3Near(e.max, c.max, 2e-3f));
     for (std::uint32_t i : d.indices) ASSERT_LT(i, d.positions.size());
     for (std::size_t i = 0; i < d.positions.size(); ++i) {
       EXPECT_NEAR(d.normals[i].magnitude(), 1.0f, 1e-4f);
@@ -78,8 +76,8 @@ TEST(PrimitiveMeshes, BlendShapesMoveVerticesByWeight) {
   } cases[] = {{0, {1, 0, 0}, {0, 1, 0}}, {50, {2, 0, 0}, {0, 3, 0}}, {100, {3, 0, 0}, {0, 5, 0}}};
   for (const auto& c : cases) {
     MeshData d = PrimitiveMeshes::FromMesh(mesh, {c.weight});
-    ExpectNear(d.positions[1], c.v1);
-    ExpectNear(d.positions[2], c.v2);
+    EXPECT_TRUE(Vec3Near(d.positions[1], c.v1, 1e-4f));
+    EXPECT_TRUE(Vec3Near(d.positions[2], c.v2, 1e-4f));
     ASSERT_EQ(d.normals.size(), 3u);  // computed: the asset has none
     EXPECT_NEAR(std::fabs(d.normals[0].z), 1.0f, 1e-5f);
   }
@@ -96,7 +94,7 @@ TEST(PrimitiveMeshes, MalformedMeshAssetsNeverIndexPastTheVertices) {
   EXPECT_EQ(d.subMeshes[0].count, 3u);
   EXPECT_EQ(d.subMeshes[1].count, 0u);
   EXPECT_EQ(d.indices.size(), 3u);
-  ExpectNear(d.positions[1], {1, 0, 0});
+  EXPECT_TRUE(Vec3Near(d.positions[1], {1, 0, 0}, 1e-4f));
   EXPECT_EQ(d.normals.size(), 3u);
 }
 
@@ -123,7 +121,7 @@ TEST(PrimitiveMeshes, SmoothCurvePassesThroughEveryParticleAndBendsBetweenThem) 
   std::vector<Vector3> curve;
   PrimitiveMeshes::SmoothCurve(points, 4, curve);
   ASSERT_EQ(curve.size(), (points.size() - 1) * 4 + 1);
-  for (std::size_t i = 0; i < points.size(); ++i) ExpectNear(curve[i * 4], points[i]);
+  for (std::size_t i = 0; i < points.size(); ++i) EXPECT_TRUE(Vec3Near(curve[i * 4], points[i], 1e-4f));
   // Between particles the curve sags below the straight chords of a hanging rope, not along them.
   for (std::size_t span = 0; span + 1 < points.size(); ++span) {
     const Vector3 mid = curve[span * 4 + 2], chord = (points[span] + points[span + 1]) * 0.5f;
@@ -147,10 +145,10 @@ TEST(PrimitiveMeshes, SmoothCurveNeitherOvershootsBunchedParticlesNorMakesNaNs) 
   PrimitiveMeshes::SmoothCurve({{0, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0, 1, 0}}, 3, curve);
   ASSERT_EQ(curve.size(), 4u);
   for (const Vector3& p : curve) ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
-  ExpectNear(curve.back(), {0, 1, 0});
+  EXPECT_TRUE(Vec3Near(curve.back(), {0, 1, 0}, 1e-4f));
   PrimitiveMeshes::SmoothCurve({{2, 3, 4}}, 3, curve);
   ASSERT_EQ(curve.size(), 1u);
-  ExpectNear(curve[0], {2, 3, 4});
+  EXPECT_TRUE(Vec3Near(curve[0], {2, 3, 4}, 1e-4f));
 }
 
 TEST(PrimitiveMeshes, TubeRebuiltIntoTheSameStorageMatchesAFreshOne) {
