@@ -1,5 +1,6 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
 
@@ -64,7 +65,8 @@ void Component::RunDestroyCallbacks() {
 void Component::DestroyNow() {
   if (gameObject_) {
     if (gameObject_->transform() == this) {
-      // A Transform goes only with its object.
+      Debug::LogWarning("Cannot destroy the Transform of '" + gameObject_->name() +
+                        "'; destroy the GameObject instead");
       return;
     }
     gameObject_->RemoveComponentInstance(this);
