@@ -30,14 +30,6 @@ bool HaveDisplay() {
   return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
-std::string DefaultDataDir() {
-  char* pref = SDL_GetPrefPath("Tethered", "Tethered");
-  std::string dir = pref ? pref : "";
-  SDL_free(pref);
-  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  return dir.empty() ? ":memory:" : dir;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,7 +68,8 @@ int main(int argc, char** argv) {
   }
   // Pictures need no sound, and a server has no sound device.
   if (shooting) setenv("SDL_AUDIODRIVER", "dummy", 0);
-  if (options.dataDir.empty()) options.dataDir = shooting ? ":memory:" : DefaultDataDir();
+  // Pictures keep nothing; a player's settings go to the user's data folder (AppHost's default).
+  if (options.dataDir.empty() && shooting) options.dataDir = ":memory:";
 
   GameWindow window;
   WindowOptions wo;
