@@ -160,12 +160,13 @@ void InputScript::ParseStep(const Json& step, std::size_t index, const std::stri
     }
     return;
   }
-  for (auto& [key, handler] : handlers_) {
+  for (auto& entry : handlers_) {
+    const std::string& key = entry.first;
     auto it = step.find(key);
     if (it == step.end()) continue;
     Json value = *it;
     std::string where = file + ": step " + std::to_string(index) + " (" + key + ")";
-    Add(at, [handler, value, where] {
+    Add(at, [handler = entry.second, value, where] {
       std::string refusal = handler(value);
       if (!refusal.empty()) Debug::LogError(where + " refused: " + refusal);
     });

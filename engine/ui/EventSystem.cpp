@@ -129,7 +129,7 @@ void EventSystem::Process() {
   // Fingers that left the screen: a press still open on one ends without a click.
   std::vector<int> gone;
   for (auto& [id, e] : pointers_)
-    if (std::none_of(inputs.begin(), inputs.end(), [id](const PointerInput& in) { return in.id == id; }) &&
+    if (std::none_of(inputs.begin(), inputs.end(), [id = id](const PointerInput& in) { return in.id == id; }) &&
         (id != PointerEventData::kMousePointerId || Input::touchCount() == 0))
       gone.push_back(id);
   for (int id : gone) {
@@ -257,12 +257,14 @@ void EventSystem::OnDisable() {
   // Open presses end without a click, so no control stays pressed.
   auto open = std::move(pointers_);
   pointers_.clear();
-  for (auto& [id, e] : open)
+  for (auto& entry : open) {
+    PointerEventData& e = entry.second;
     if (e.pressed) {
       Execute<IPointerUpHandler>(e.pointerPress.get(), [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
       if (GameObject* d = e.pointerDrag.get(); d && e.dragging)
         Execute<IEndDragHandler>(d, [&](IEndDragHandler& h) { h.OnEndDrag(e); });
     }
+  }
 }
 
 }  // namespace engine
