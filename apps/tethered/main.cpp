@@ -46,14 +46,16 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   app.add_option("--window", windowSize, "Window size WxH in screen units")->default_str("540x960");
   app.add_flag("--fullscreen", fullscreen, "Fill the screen");
-  CLI11_PARSE(app, argc, argv);
+  if (auto code = AppHost::ParseCommandLine(app, argc, argv)) return *code;
 
   const bool shooting = !screenshot.empty();
   if (shooting && frames < 0) frames = 60;
   int windowW = 0, windowH = 0;
   if (!AppHost::ParseSize(windowSize, windowW, windowH)) {
-    std::fprintf(stderr, "--window: expected WxH, e.g. 540x960, got '%s'\n", windowSize.c_str());
-    return 2;
+    std::fprintf(stderr,
+                 "--window: expected WxH, two whole numbers from 1 to 16384, e.g. 540x960, got '%s'\n",
+                 windowSize.c_str());
+    return AppHost::kExitBadInput;
   }
   if (!HaveDisplay()) {
     if (!shooting) {
@@ -98,7 +100,7 @@ int main(int argc, char** argv) {
     sdk::Haptics::UseSdlDevice();
   }
   AppHost host;
-  if (!host.Start(options)) return 2;
+  if (!host.Start(options)) return AppHost::kExitBadInput;
 
   SdlInputBridge input;
   auto syncWindow = [&] {
@@ -132,6 +134,12 @@ int main(int argc, char** argv) {
     last = now;
     input.Tick(real);
     PlayerLoop::RunFrame(real);
+    if (frame == 0 && !host.startSceneLoaded()) {
+      // An empty window would pass for a game that is loading.
+      std::fprintf(stderr, "tethered: the start scene '%s' failed to load\n", host.startScene().c_str());
+      status = AppHost::kExitFailed;
+      break;
+    }
 
     if (frames > 0 && frame + 1 >= frames) {
       Scene* active = SceneManager::GetActiveScene();
