@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
   options.dataDir = ":memory:";
   double seconds = 60.0;
   AppHost::AddOptions(app, options);
+  app.get_option("--data-dir")->default_str(":memory:");
   app.add_option("--seconds", seconds, "Game seconds to play, from 1/60 to 86400")->default_str("60");
   if (auto code = AppHost::ParseCommandLine(app, argc, argv)) return *code;
   options.seconds = seconds;

@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
   int frames = -1;
   bool fullscreen = false;
   AppHost::AddOptions(app, options);
+  app.get_option("--data-dir")->default_str("$XDG_DATA_HOME/tethered or ~/.local/share/tethered");
   app.add_option("--screenshot", screenshot,
                  "Render --frames frames, save the last one as this PNG and exit");
   app.add_option("--frames", frames, "Frames to run (with --screenshot: 60 unless given)")
