@@ -104,7 +104,7 @@ bool AppHost::startSceneLoaded() const {
   return started_ && active && active->name() == first_ && active->buildIndex() >= 0;
 }
 
-bool AppHost::Start(const Options& o) {
+bool AppHost::Check(const Options& o) {
   // Everything is checked before the first file is made: a mistyped option leaves nothing behind.
   int width = 0, height = 0;
   if (!ParseSize(o.screen, width, height))
@@ -163,6 +163,21 @@ bool AppHost::Start(const Options& o) {
     if (std::filesystem::absolute(dataDir, seen).string().size() > kMaxDataDirChars || seen)
       return Fail("--data-dir: " + Shown(dataDir) + " is too long for the settings store: at most " +
                   std::to_string(kMaxDataDirChars) + " characters as an absolute path");
+  }
+  width_ = width;
+  height_ = height;
+  frames_ = frames;
+  first_ = first;
+  dataDir_ = dataDir;
+  checked_ = true;
+  return true;
+}
+
+bool AppHost::Start(const Options& o) {
+  if (!checked_ && !Check(o)) return false;
+  const std::string& dataDir = dataDir_;
+  if (dataDir != ":memory:") {
+    std::error_code made, seen;
     std::filesystem::create_directories(dataDir, made);
     if (!std::filesystem::is_directory(dataDir, seen))
       return Fail("--data-dir: cannot use " + Shown(dataDir) +
@@ -171,10 +186,8 @@ bool AppHost::Start(const Options& o) {
   if (!o.events.empty() && !EventLog::Open(o.events))
     return Fail("--events: cannot write " + Shown(o.events));
 
-  Screen::width = width;
-  Screen::height = height;
-  frames_ = frames;
-  first_ = first;
+  Screen::width = width_;
+  Screen::height = height_;
   Application::persistentDataPath = dataDir;
   Application::isPlaying = true;
   Time::Reset();
@@ -192,7 +205,7 @@ bool AppHost::Start(const Options& o) {
   // Once a frame the log goes to the file, so a run that is killed keeps every finished frame.
   flushHook_ = PlayerLoop::AddHook(FrameStage::Commit, 100, [] { EventLog::Flush(); });
 
-  SceneManager::LoadScene(first);
+  SceneManager::LoadScene(first_);
   started_ = true;
   return true;
 }

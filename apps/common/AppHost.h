@@ -47,8 +47,11 @@ class AppHost {
   // options: kExitBadInput), after printing what CLI11 has to say.
   static std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv);
 
-  // Checks every option, the build list and the script, then sets everything up and asks for the
-  // first scene. False (reason on stderr) on bad options; then nothing has been created or written.
+  // Checks every option, the build list and the script (parsed whole), creating nothing. False,
+  // with the reason on stderr, on the first bad one.
+  bool Check(const Options& options);
+  // Checks (unless Check passed already), then sets everything up and asks for the first scene.
+  // False (reason on stderr) on bad options; then no settings, log file or event log was written.
   bool Start(const Options& options);
   // Registers a script step kind handled above the engine (must come before Start).
   void RegisterScriptStep(const std::string& key, engine::InputScript::StepHandler handler,
@@ -66,7 +69,10 @@ class AppHost {
  private:
   engine::InputScript script_;
   std::string first_;
+  std::string dataDir_;
+  int width_ = 0, height_ = 0;
   long frames_ = 0;
+  bool checked_ = false;
   std::uint64_t flushHook_ = 0;
   bool started_ = false;
 };

@@ -58,6 +58,11 @@ int main(int argc, char** argv) {
                  windowSize.c_str());
     return AppHost::kExitBadInput;
   }
+  // Pictures keep nothing; a player's settings go to the user's data folder (AppHost's default).
+  if (options.dataDir.empty() && shooting) options.dataDir = ":memory:";
+  // Bad options are refused before a window opens.
+  AppHost host;
+  if (!host.Check(options)) return AppHost::kExitBadInput;
   if (!HaveDisplay()) {
     if (!shooting) {
       std::fprintf(stderr,
@@ -71,8 +76,6 @@ int main(int argc, char** argv) {
   }
   // Pictures need no sound, and a server has no sound device.
   if (shooting) setenv("SDL_AUDIODRIVER", "dummy", 0);
-  // Pictures keep nothing; a player's settings go to the user's data folder (AppHost's default).
-  if (options.dataDir.empty() && shooting) options.dataDir = ":memory:";
 
   GameWindow window;
   WindowOptions wo;
@@ -100,7 +103,6 @@ int main(int argc, char** argv) {
     Audio::UseSdlBackend();
     sdk::Haptics::UseSdlDevice();
   }
-  AppHost host;
   if (!host.Start(options)) return AppHost::kExitBadInput;
 
   SdlInputBridge input;
