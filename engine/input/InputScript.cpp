@@ -38,11 +38,18 @@ std::string Shown(const nlohmann::json& v) {
   return s.size() > 40 ? s.substr(0, 37) + "..." : s;
 }
 
-void OnlyFields(const nlohmann::json& obj, const char* fields, const char* what, ReadContext& ctx) {
-  const std::string list = std::string(", ") + fields + ",";
-  for (auto it = obj.begin(); it != obj.end(); ++it)
-    if (list.find(", " + it.key() + ",") == std::string::npos)
-      ctx.Fail("unknown field \"" + it.key() + "\" (" + what + " has: " + fields + ")");
+void OnlyFields(const nlohmann::json& obj, std::string_view fields, std::string_view what, ReadContext& ctx) {
+  for (auto it = obj.begin(); it != obj.end(); ++it) {
+    bool known = false;
+    for (std::string_view rest = fields; !rest.empty() && !known;) {
+      const std::size_t comma = rest.find(", ");
+      known = rest.substr(0, comma) == it.key();
+      rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 2);
+    }
+    if (!known)
+      ctx.Fail("unknown field \"" + it.key() + "\" (" + std::string(what) + " has: " + std::string(fields) +
+               ")");
+  }
 }
 
 // A time in the script: a number from 0 to a day.
@@ -117,7 +124,7 @@ void ReadKind(Step& s, const nlohmann::json& v, ReadContext& ctx) {
   }
   if (!v.is_object()) ctx.Fail("expected an object, found " + Shown(v));
   for (const KindName& k : kKinds)
-    if (k.kind == s.kind) OnlyFields(v, k.fields, (std::string("a ") + k.key + " step").c_str(), ctx);
+    if (k.kind == s.kind) OnlyFields(v, k.fields, std::string("a ") + k.key + " step", ctx);
   switch (s.kind) {
     case Kind::Touch: {
       s.finger = ReadFinger(v, ctx);
@@ -252,7 +259,7 @@ std::vector<Step> InputScript::Parse(const Json& steps, const std::string& file,
       s.down = ReadDown(step, ctx);
       s.seconds = ReadTime(step, "seconds", ctx, kFrame);
     } else {
-      OnlyFields(step, ("at, " + kind).c_str(), ("a " + kind + " step").c_str(), ctx);
+      OnlyFields(step, "at, " + kind, "a " + kind + " step", ctx);
     }
 
     auto inner = ctx.Enter(kind);

@@ -140,6 +140,8 @@ TEST(InputScriptParsing, MalformedStepsNameTheFileStepAndReason) {
        "s.json: /0: unknown field \"second\" (a key step has: at, key, down, seconds)"},
       {R"([{"at": 0, "hold": {"x": 1, "y": 1, "sconds": 2}}])",
        "s.json: /0/hold: unknown field \"sconds\" (a hold step has: id, x, y, seconds)"},
+      {R"([{"at": 0, "hold": {"x": 1, "y": 1, "seconds": 1, "x, y": 2}}])",
+       "s.json: /0/hold: unknown field \"x, y\" (a hold step has: id, x, y, seconds)"},
       {R"([{"at": 0, "mouse": {}}])", "s.json: /0/mouse: a mouse step needs x and y, a button, or both"},
       {R"([{"at": 0, "mouse": {"button": 1.5}}])",
        "s.json: /0/mouse: \"button\" must be 0, 1 or 2, found 1.5"},
