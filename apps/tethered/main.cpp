@@ -2,6 +2,7 @@
 // display: SDL_VIDEODRIVER=offscreen tethered --screenshot shot.png --frames 60
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include <SDL2/SDL.h>
@@ -43,14 +44,17 @@ int main(int argc, char** argv) {
   app.get_option("--data-dir")->default_str("$XDG_DATA_HOME/tethered or ~/.local/share/tethered");
   app.add_option("--screenshot", screenshot,
                  "Render --frames frames, save the last one as this PNG and exit");
-  app.add_option("--frames", frames, "Frames to run (with --screenshot: 60 unless given)")
+  std::optional<double> seconds;
+  app.add_option("--seconds", seconds, "Game seconds to play, then exit (from 1/60 to 86400)");
+  app.add_option("--frames", frames,
+                 "Frames to run (with --screenshot: 60, or those of --seconds, unless given)")
       ->check(CLI::PositiveNumber);
   app.add_option("--window", windowSize, "Window size WxH in screen units")->default_str("540x960");
   app.add_flag("--fullscreen", fullscreen, "Fill the screen");
   if (auto code = AppHost::ParseCommandLine(app, argc, argv)) return *code;
 
   const bool shooting = !screenshot.empty();
-  if (shooting && frames < 0) frames = 60;
+  options.seconds = seconds;
   int windowW = 0, windowH = 0;
   if (!AppHost::ParseSize(windowSize, windowW, windowH)) {
     std::fprintf(stderr,
@@ -63,6 +67,8 @@ int main(int argc, char** argv) {
   // Bad options are refused before a window opens.
   AppHost host;
   if (!host.Check(options)) return AppHost::kExitBadInput;
+  // Pictures step exactly 1/60 s, so --seconds is a number of frames there.
+  if (shooting && frames < 0) frames = seconds ? static_cast<int>(host.frames()) : 60;
   if (!HaveDisplay()) {
     if (!shooting) {
       std::fprintf(stderr,
@@ -144,7 +150,8 @@ int main(int argc, char** argv) {
       break;
     }
 
-    if (frames > 0 && frame + 1 >= frames) {
+    const bool timeUp = seconds && Time::time + 1e-6 >= *seconds;
+    if ((frames > 0 && frame + 1 >= frames) || (timeUp && !shooting)) {
       Scene* active = SceneManager::GetActiveScene();
       if (shooting && !options.scene.empty() && (!active || active->name() != options.scene)) {
         // A picture of whatever was there before would pass for the scene asked for.
