@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 
 #include "engine/audio/Audio.h"
@@ -44,6 +46,34 @@ bool ParseSide(std::string_view text, int& out) {
 }
 
 constexpr std::size_t kMaxDataDirChars = 480;
+
+// Why a folder could not be made (or used) at `path`, found without making anything; empty if it can.
+std::string FolderProblem(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path p = path;
+  // The nearest part of the path that exists is where the folder would be made.
+  while (!p.empty() && !fs::exists(p, ec) && !ec && p.has_parent_path() && p.parent_path() != p)
+    p = p.parent_path();
+  if (ec) return ec.message();
+  if (p.empty() || !fs::exists(p, ec)) p = fs::current_path(ec);
+  if (!fs::is_directory(p, ec)) return Shown(p.string()) + " is not a folder";
+  if (::access(p.c_str(), W_OK | X_OK) != 0) return Shown(p.string()) + " is not writable";
+  return {};
+}
+
+// Why the event log could not be written at `file`, found without writing it; empty if it can.
+std::string FileProblem(const std::filesystem::path& file) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(file, ec)) return "it is a folder";
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  if (!fs::exists(folder, ec)) return "there is no folder " + Shown(folder.string());
+  if (!fs::is_directory(folder, ec)) return Shown(folder.string()) + " is not a folder";
+  if (fs::exists(file, ec) ? ::access(file.c_str(), W_OK) != 0 : ::access(folder.c_str(), W_OK | X_OK) != 0)
+    return "it is not writable";
+  return {};
+}
 
 bool Fail(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
@@ -159,11 +189,16 @@ bool AppHost::Check(const Options& o) {
   if (dataDir.empty()) dataDir = ":memory:";  // no home folder: nothing can persist
   if (dataDir != ":memory:") {
     // The settings store (SQLite) opens paths of at most 512 characters, its own files' names included.
-    std::error_code made, seen;
-    if (std::filesystem::absolute(dataDir, seen).string().size() > kMaxDataDirChars || seen)
+    std::error_code ec;
+    if (std::filesystem::absolute(dataDir, ec).string().size() > kMaxDataDirChars || ec)
       return Fail("--data-dir: " + Shown(dataDir) + " is too long for the settings store: at most " +
                   std::to_string(kMaxDataDirChars) + " characters as an absolute path");
+    if (std::string why = FolderProblem(dataDir); !why.empty())
+      return Fail("--data-dir: cannot use " + Shown(dataDir) + " as the data folder: " + why);
   }
+  if (!o.events.empty())
+    if (std::string why = FileProblem(o.events); !why.empty())
+      return Fail("--events: cannot write " + Shown(o.events) + ": " + why);
   width_ = width;
   height_ = height;
   frames_ = frames;

@@ -9,6 +9,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 script() { printf '%s\n' "$2" > "$out/$1.json"; echo "$out/$1.json"; }
 long=$out/$(printf 'n%.0s' {1..300})
+deep=$out/$(printf 'd%.0s' {1..200})/$(printf 'd%.0s' {1..200})/$(printf 'd%.0s' {1..200})
+echo "a file, not a folder" > "$out/file"
 
 # expected exit code | stderr must contain | arguments
 cases=(
@@ -30,7 +32,10 @@ cases=(
   "2|drag.json: /0/drag: \"seconds\" must be at most 86400|--script $(script drag '[{"at": 0, "drag": {"from": [0, 0], "to": [9, 9], "seconds": 1e6}}]')"
   "2|finger.json: /0/touch: \"id\" must be a finger number from 0 to 2147483647, found 4294967296|--script $(script finger '[{"at": 0, "touch": {"id": 4294967296, "x": 1, "y": 1}}]')"
   "2|missing.json: /: cannot be read|--script $out/missing.json"
-  "2|--data-dir: cannot use|--data-dir $long"
+  "2|--data-dir: cannot use '$out/nnnn|--data-dir $long"
+  "2|is too long for the settings store: at most 480 characters|--data-dir $deep"
+  "2|--data-dir: cannot use '$out/file/data' as the data folder|--data-dir $out/file/data"
+  "2|--events: cannot write '$out/file/log.jsonl'|--events $out/file/log.jsonl"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r code text args <<< "$c"
@@ -38,7 +43,8 @@ for c in "${cases[@]}"; do
   if [[ $args == *@* ]]; then argv=("${args%%@*}" "${args#*@}"); else read -ra argv <<< "$args"; fi
   rm -rf "$out/left" "$out/left.jsonl"
   set +e
-  base=(--events "$out/left.jsonl")
+  base=()
+  [[ $args == --events* ]] || base+=(--events "$out/left.jsonl")
   [[ $args == --seconds* ]] || base+=(--seconds 1)
   [[ $args == --data-dir* ]] || base+=(--data-dir "$out/left")
   "$sim" "${base[@]}" "${argv[@]}" > /dev/null 2> "$out/err.txt"
