@@ -98,6 +98,7 @@ TEST_F(InputFrames, LongDragsPlayStepByStepBesideLaterSteps) {
   script.Load(Json::parse(R"([
       {"at": 0, "drag": {"id": 0, "from": [0, 0], "to": [648000, 0], "seconds": 86400}},
       {"at": 0.05, "touch": {"id": 1, "phase": "Began", "x": 7, "y": 7}},
+      {"at": 0.05, "mouse": {"x": 3, "y": 4, "button": 1}},
       {"at": 0.1, "key": "K"}])"),
               "s.json");
   script.InstallFrameHook();
@@ -107,7 +108,11 @@ TEST_F(InputFrames, LongDragsPlayStepByStepBesideLaterSteps) {
   EXPECT_EQ(Phases(0, 3), "BMM");
   EXPECT_FLOAT_EQ(Input::GetTouch(0).position.x, 0.375f);
   EXPECT_EQ(Input::touchCount(), 2) << "the touch at 0.05 s came in the third frame";
-  RunFrames(3);
+  EXPECT_TRUE(Input::GetMouseButtonDown(1));
+  EXPECT_EQ(Input::mousePosition(), Vector3(3, 4, 0));
+  RunFrames(1);
+  EXPECT_TRUE(Input::GetMouseButtonUp(1)) << "a click without seconds is released the next frame";
+  RunFrames(2);
   EXPECT_TRUE(Input::GetKeyDown(KeyCode::K));
   EXPECT_FLOAT_EQ(Input::GetTouch(0).position.x, 0.75f);
   EXPECT_FALSE(script.finished());
