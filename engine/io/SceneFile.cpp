@@ -360,45 +360,65 @@ bool SceneFile::InstallSceneLoader() {
 }
 
 namespace {
-GameObject* Copy(const Json& tree, const std::string& label, Transform* parent, bool externalRefs) {
+struct Pose {
+  Vector3 position;
+  Quaternion rotation;
+};
+
+// The copy's name and pose are set while its lifecycle is still held back, so Awake sees them.
+GameObject* Copy(const Json& tree, const std::string& label, Transform* parent, bool externalRefs,
+                 const std::string& name, const Pose* pose) {
   Scene* scene = parent ? parent->gameObject()->scene() : SceneManager::GetActiveScene();
   try {
-    return SceneFile::ReadObject(tree, *scene, parent, label, externalRefs);
+    Lifecycle::Batch batch;
+    GameObject* copy = SceneFile::ReadObject(tree, *scene, parent, label, externalRefs);
+    copy->SetName(name.empty() ? copy->name() + "(Clone)" : name);
+    if (pose) copy->transform()->SetPositionAndRotation(pose->position, pose->rotation);
+    return copy;
   } catch (const LoadError& e) {
     Debug::LogError(e.what());
     return nullptr;
   }
 }
-}  // namespace
 
-GameObject* Instantiate(const GameObject* original, Transform* parent) {
+GameObject* CopyObject(const GameObject* original, Transform* parent, const Pose* pose) {
   if (!original) {
     Debug::LogError("Instantiate: the object to copy is null");
     return nullptr;
   }
-  GameObject* copy =
-      Copy(SceneFile::WriteObject(*original, true), "copy of " + original->path(), parent, true);
-  if (copy) copy->SetName(original->name() + "(Clone)");
-  return copy;
+  return Copy(SceneFile::WriteObject(*original, true), "copy of " + original->path(), parent, true,
+              original->name() + "(Clone)", pose);
 }
 
-GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation,
-                        Transform* parent) {
-  GameObject* copy = Instantiate(original, parent);
-  if (copy) copy->transform()->SetPositionAndRotation(position, rotation);
-  return copy;
-}
-
-GameObject* InstantiateTemplate(const std::string& resourcePath, Transform* parent) {
+GameObject* CopyTemplate(const std::string& resourcePath, Transform* parent, const Pose* pose) {
   RegisterTemplateLoader();
   auto tmpl = Resources::Load<ObjectTemplate>(resourcePath);
   if (!tmpl) {
     Debug::LogError("Instantiate: template '" + resourcePath + "' not found under Resources");
     return nullptr;
   }
-  GameObject* copy = Copy(tmpl->tree, Resources::Locate(resourcePath, {".prefab.json"}), parent, false);
-  if (copy) copy->SetName(copy->name() + "(Clone)");
-  return copy;
+  return Copy(tmpl->tree, Resources::Locate(resourcePath, {".prefab.json"}), parent, false, "", pose);
+}
+}  // namespace
+
+GameObject* Instantiate(const GameObject* original, Transform* parent) {
+  return CopyObject(original, parent, nullptr);
+}
+
+GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation,
+                        Transform* parent) {
+  const Pose pose{position, rotation};
+  return CopyObject(original, parent, &pose);
+}
+
+GameObject* InstantiateTemplate(const std::string& resourcePath, Transform* parent) {
+  return CopyTemplate(resourcePath, parent, nullptr);
+}
+
+GameObject* InstantiateTemplate(const std::string& resourcePath, Vector3 position, Quaternion rotation,
+                                Transform* parent) {
+  const Pose pose{position, rotation};
+  return CopyTemplate(resourcePath, parent, &pose);
 }
 
 }  // namespace engine

@@ -30,10 +30,14 @@ class SceneFile {
 
 // Copies a template (a resource) or a live object. The copy's references inside the copied tree
 // point at the copies; those outside it stay as they were. Null, with a logged error, on failure.
+// The copy is named "<name>(Clone)" and, in the forms with a pose, placed at the world `position`
+// and `rotation`; both are in place before any of the copy's components awakes.
 GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
 GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation,
                         Transform* parent = nullptr);
 GameObject* InstantiateTemplate(const std::string& resourcePath, Transform* parent = nullptr);
+GameObject* InstantiateTemplate(const std::string& resourcePath, Vector3 position, Quaternion rotation,
+                                Transform* parent = nullptr);
 
 // A template resource: the parsed JSON of a tree, instantiated on demand.
 class ObjectTemplate final : public Asset {
