@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/PlayerLoop.h"
@@ -116,6 +118,90 @@ TEST_F(InputFrames, LongDragsPlayStepByStepBesideLaterSteps) {
   EXPECT_TRUE(Input::GetKeyDown(KeyCode::K));
   EXPECT_FLOAT_EQ(Input::GetTouch(0).position.x, 0.75f);
   EXPECT_FALSE(script.finished());
+}
+
+// One character per frame for the primary pointer: D down, H held, U up, '-' none; and who holds it.
+std::string PrimaryTrace() {
+  const char c = Input::GetPrimaryPointerDown() ? 'D'
+                 : Input::GetPrimaryPointerUp() ? 'U'
+                 : Input::GetPrimaryPointer()   ? 'H'
+                                                : '-';
+  const int id = Input::primaryPointerId();
+  return std::string(1, c) + (id == Input::kNoPointer      ? ""
+                              : id == Input::kMousePointer ? "m"
+                                                           : std::to_string(id));
+}
+
+TEST_F(InputFrames, PrimaryPointerIsTheFirstPressUntilItLifts) {
+  using Step = std::function<void()>;
+  auto touch = [](int id, TouchPhase phase, Vector2 p) { return [=] { Input::QueueTouch(id, phase, p); }; };
+  auto mouse = [](bool down, Vector2 p) {
+    return [=] {
+      Input::QueueMouseMove(p);
+      Input::QueueMouseButton(0, down);
+    };
+  };
+  const Step none = [] {};
+  struct Case {
+    const char* name;
+    std::vector<Step> frames;
+    const char* trace;
+  } cases[] = {
+      {"a second finger never takes over, nor does the mouse",
+       {touch(3, TouchPhase::Began, {1, 1}), touch(1, TouchPhase::Began, {2, 2}), mouse(true, {5, 5}),
+        touch(3, TouchPhase::Ended, {1, 1}), none, touch(1, TouchPhase::Ended, {2, 2}), none},
+       "D3 H3 H3 U3 - - -"},
+      {"fingers pressed together: the lowest id",
+       {[] {
+          Input::QueueTouch(4, TouchPhase::Began, {1, 1});
+          Input::QueueTouch(2, TouchPhase::Began, {2, 2});
+        },
+        none, touch(2, TouchPhase::Canceled, {2, 2}), none},
+       "D2 H2 U2 -"},
+      {"the mouse while no finger is down; a finger meanwhile is ignored",
+       {mouse(true, {5, 5}), touch(0, TouchPhase::Began, {1, 1}), mouse(false, {6, 6}), none,
+        touch(0, TouchPhase::Ended, {1, 1}), none},
+       "Dm Hm Um - - -"},
+      {"a mouse press while a finger is down is not a pointer",
+       {touch(0, TouchPhase::Began, {1, 1}), mouse(true, {5, 5}), touch(0, TouchPhase::Ended, {1, 1}), none,
+        mouse(false, {5, 5}), none},
+       "D0 H0 U0 - - -"},
+      {"lifting and pressing again in the next frame is a new press",
+       {touch(0, TouchPhase::Began, {1, 1}), touch(0, TouchPhase::Ended, {1, 1}),
+        touch(5, TouchPhase::Began, {3, 3}), none},
+       "D0 U0 D5 H5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Input::Reset();
+    std::string trace;
+    for (const Step& step : c.frames) {
+      step();
+      RunFrames(1);
+      trace += (trace.empty() ? "" : " ") + PrimaryTrace();
+    }
+    EXPECT_EQ(trace, c.trace);
+  }
+}
+
+TEST_F(InputFrames, PrimaryPointerFollowsItsFingerAndStaysWhereItLifted) {
+  Input::QueueTouch(0, TouchPhase::Began, {10, 20});
+  RunFrames(1);
+  EXPECT_EQ(Input::primaryPointerPosition(), Vector2(10, 20));
+  EXPECT_EQ(Input::primaryPointerDelta(), Vector2(0, 0));
+  Input::QueueTouch(1, TouchPhase::Began, {500, 500});
+  Input::QueueTouch(0, TouchPhase::Moved, {14, 23});
+  RunFrames(1);
+  EXPECT_EQ(Input::primaryPointerPosition(), Vector2(14, 23)) << "not the second finger";
+  EXPECT_EQ(Input::primaryPointerDelta(), Vector2(4, 3));
+  Input::QueueTouch(0, TouchPhase::Ended, {20, 30});
+  RunFrames(1);
+  EXPECT_TRUE(Input::GetPrimaryPointerUp());
+  EXPECT_EQ(Input::primaryPointerPosition(), Vector2(20, 30));
+  RunFrames(2);
+  EXPECT_EQ(Input::primaryPointerPosition(), Vector2(20, 30));
+  EXPECT_EQ(Input::primaryPointerDelta(), Vector2(0, 0));
+  EXPECT_FALSE(Input::GetPrimaryPointer());
 }
 
 TEST(InputScriptParsing, MalformedStepsNameTheFileStepAndReason) {
