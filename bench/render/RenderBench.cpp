@@ -21,6 +21,7 @@
 #include "engine/render/GameWindow.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/rope/Rope.h"
+#include "engine/rope/RopeRenderer.h"
 #include "engine/rope/RopeSolver.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -91,7 +92,7 @@ void BuildLevel() {
   rope->endOffset = {1.5f, 1.5f, -1};
   rope->restLength = 4;
   rope->particleRadius = 0.07f;
-  rope->material = Mat({0.9f, 0.2f, 0.2f});
+  rope->gameObject()->AddComponent<RopeRenderer>()->SetSharedMaterial(Mat({0.9f, 0.2f, 0.2f}));
   rope->ResetParticles();
 
   GameObject* sprinkler = GameObject::Create("Spray");

@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/rope/ColliderWorld.h"
 #include "engine/rope/Rope.h"
+#include "engine/rope/RopeRenderer.h"
 #include "engine/rope/RopeSolver.h"
 
 namespace engine {
@@ -17,6 +18,7 @@ void RegisterRopeComponents() {
   RegisterPhysicsComponents();
   ComponentRegistry::Register<RopeSolver>("RopeSolver");
   ComponentRegistry::Register<Rope>("Rope");
+  ComponentRegistry::Register<RopeRenderer>("RopeRenderer");
   ColliderWorld::GetInstance();
   PlayerLoop::AddHook(FrameStage::FixedStep, 10, [] {
     ColliderWorld::GetInstance().BeginStep();

@@ -23,6 +23,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/rope/Rope.h"
 #include "engine/rope/RopeComponents.h"
+#include "engine/rope/RopeRenderer.h"
 #include "engine/rope/RopeSolver.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -262,8 +263,9 @@ TEST_F(ScreenshotTest, RopeIsATubeThroughItsParticlesInItsMaterialColour) {
   rope->restLength = 5;
   rope->particleCount = 25;
   rope->particleRadius = 0.12f;
-  rope->material = std::make_shared<Material>();
-  rope->material->color = {0.9f, 0.15f, 0.1f};
+  auto red = std::make_shared<Material>();
+  red->color = {0.9f, 0.15f, 0.1f};
+  ropeObject->AddComponent<RopeRenderer>()->SetSharedMaterial(red);
   rope->ResetParticles();
   RunFrames(90);
 
@@ -285,6 +287,80 @@ TEST_F(ScreenshotTest, RopeIsATubeThroughItsParticlesInItsMaterialColour) {
   ropeObject->layer = 9;
   cam->cullingMask = ~(1 << 9);
   EXPECT_TRUE(IsWhite(At(Shoot(), cam->WorldToScreenPoint(mid)))) << "culled by its object's layer";
+}
+
+// Rows of rope colour (not background) in the picture column through `at`, within `reach` rows.
+int Thickness(const PixelImage& img, Vector3 screen, int reach = 40) {
+  const int x = static_cast<int>(screen.x), y = img.height - 1 - static_cast<int>(screen.y);
+  int rows = 0;
+  for (int dy = -reach; dy <= reach; ++dy)
+    if (y + dy >= 0 && y + dy < img.height && !IsWhite(img.At(x, y + dy))) ++rows;
+  return rows;
+}
+
+TEST_F(ScreenshotTest, RopeBulgeSwellsTheTubeWhereItsMaterialInstanceSaysAndNowhereElse) {
+  RegisterRopeComponents();
+  LayerTable::UseDefaults();
+  Camera* cam = MakeCamera(CameraClearFlags::SolidColor);
+  MakeSun();
+  GameObject* root = GameObject::Create("catNdog");
+  root->AddComponent<RopeSolver>()->gravity = {};  // taut and straight: length along it is x
+  auto braid = std::make_shared<Material>();
+  braid->color = {0.2f, 0.3f, 0.9f};
+  braid->SetFloat("_Range", 0.15f);
+  // Two ropes on one asset, drawn left to right from their first end.
+  auto makeRope = [&](const char* name, float y) {
+    GameObject* go = GameObject::Create(name, root->transform());
+    auto* rope = go->AddComponent<Rope>();
+    rope->startOffset = {-3, y, 0};
+    rope->endOffset = {3, y, 0};
+    rope->restLength = 6;
+    rope->particleCount = 31;
+    rope->particleRadius = 0.08f;
+    rope->ResetParticles();
+    auto* r = go->AddComponent<RopeRenderer>();
+    r->SetSharedMaterial(braid);
+    return r;
+  };
+  RopeRenderer* eating = makeRope("Eating", 2.2f);
+  RopeRenderer* other = makeRope("Other", 0.0f);
+  RunFrames(2);
+  auto at = [&](float y, float along) { return cam->WorldToScreenPoint({-3 + 6 * along, y, 0}); };
+
+  PixelImage plain = Shoot();
+  const int thin = Thickness(plain, at(2.2f, 0.25f));
+  ASSERT_GT(thin, 3) << "the rope is drawn";
+  EXPECT_NEAR(Thickness(plain, at(2.2f, 0.75f)), thin, 1);
+
+  const std::shared_ptr<Material> own = eating->material();
+  own->SetFloat("_Curve", 0.25f);
+  own->SetFloat("_Size", 1.5f);
+  PixelImage eaten = Shoot();
+  // 2.5 times as thick at the bulge's middle, as thin as before away from it and on the other rope.
+  EXPECT_GE(Thickness(eaten, at(2.2f, 0.25f)), thin * 2);
+  EXPECT_LE(Thickness(eaten, at(2.2f, 0.25f)), thin * 3);
+  EXPECT_NEAR(Thickness(eaten, at(2.2f, 0.75f)), thin, 1) << "the bulge is at its _Curve, not mirrored";
+  EXPECT_NEAR(Thickness(eaten, at(2.2f, 0.5f)), thin, 1) << "_Range keeps it short";
+  EXPECT_NEAR(Thickness(eaten, at(0.0f, 0.25f)), thin, 1) << "the rope sharing the asset has no bulge";
+  // Half way up its flank the bulge is already swelling.
+  const int flank = Thickness(eaten, at(2.2f, 0.25f - 0.15f / 4));
+  EXPECT_GT(flank, thin + 1);
+  EXPECT_LT(flank, Thickness(eaten, at(2.2f, 0.25f)));
+  const Color c = At(eaten, at(2.2f, 0.25f));
+  EXPECT_GT(c.b, 0.5f) << "in the material's colour";
+  EXPECT_LT(c.r, 0.4f);
+
+  // The asset is untouched: no bulge written into it, and the other renderer still uses it.
+  EXPECT_NE(eating->sharedMaterial(), braid);
+  EXPECT_EQ(other->sharedMaterial(), braid);
+  EXPECT_FALSE(braid->HasProperty("_Size"));
+  EXPECT_FALSE(braid->HasProperty("_Curve"));
+
+  // The bulge travels with _Curve.
+  own->SetFloat("_Curve", 0.75f);
+  PixelImage later = Shoot();
+  EXPECT_GE(Thickness(later, at(2.2f, 0.75f)), thin * 2);
+  EXPECT_NEAR(Thickness(later, at(2.2f, 0.25f)), thin, 1);
 }
 
 TEST_F(ScreenshotTest, SprayShowsItsColourAtEveryParticleAndNowhereElse) {
