@@ -415,10 +415,10 @@ void SceneRenderer::ShapeRope(const std::vector<Vector3>& curve, const RopeRende
     radii.assign(curve.size(), radius);
     return;
   }
-  // The curve's pieces are too long for a short bulge: the pieces it covers are cut into enough
-  // rings for a round outline.
-  const float from = (bulge.position - bulge.range * 0.5f) * length,
-              to = (bulge.position + bulge.range * 0.5f) * length;
+  // The curve's pieces are too long for a short bulge: the pieces it covers (its fillets reach a
+  // little past its range) are cut into enough rings for a round outline.
+  const float from = (bulge.position - bulge.range * 0.6f) * length,
+              to = (bulge.position + bulge.range * 0.6f) * length;
   const float step = std::max(bulge.range * length / 24.0f, 1e-4f);
   float along = 0;
   for (std::size_t i = 0; i < curve.size(); ++i) {

@@ -18,11 +18,12 @@ float Property(const Material& m, const char* name, float lo, float hi) {
 
 float RopeRenderer::Bulge::ScaleAt(float along) const {
   if (!visible()) return 1.0f;
-  const float t = (along - position) / (range * 0.5f);
-  if (!(std::abs(t) < 1.0f)) return 1.0f;
-  // A lump as long as the range and 1 + size times as wide as the tube, whose edges blend into
-  // the tube through a small fillet (a polynomial smooth maximum) rather than a crease.
-  const float lump = (1.0f + size) * std::sqrt(1.0f - t * t);
+  const float wide = 1.0f + size;
+  // A round lump (half an ellipse) 1 + size times as wide as the tube, stretched so that it meets
+  // the tube at the ends of the range, blended into the tube there through a small fillet (a
+  // polynomial smooth maximum) rather than a crease.
+  const float u = (along - position) / (range * 0.5f) * std::sqrt(1.0f - 1.0f / (wide * wide));
+  const float lump = u * u < 1.0f ? wide * std::sqrt(1.0f - u * u) : 0.0f;
   const float k = 0.35f * std::min(size, 1.0f);
   const float h = std::max(k - std::abs(lump - 1.0f), 0.0f) / k;
   return std::max(lump, 1.0f) + h * h * k * 0.25f;

@@ -16,8 +16,9 @@ class Rope;
 //           body's), 1 its last;
 //   _Size   how much thicker the middle is: the radius times 1 + _Size (0 no bulge, at most 2);
 //   _Range  the bulge's whole length as a share of the rope's length (0 no bulge, at most 1).
-// The radius swells and shrinks smoothly (a raised cosine) over that length; a bulge near an end
-// is cut off by the end. Values out of range are clamped; values that are not numbers count as 0.
+// The bulge is a round lump (half an ellipse in outline) that meets the tube at the ends of its
+// range through a small fillet; a bulge near an end of the rope is cut off by that end. Values out
+// of range are clamped; values that are not numbers count as 0.
 class RopeRenderer final : public Renderer {
  public:
   static constexpr const char* kCurve = "_Curve";
@@ -29,8 +30,8 @@ class RopeRenderer final : public Renderer {
     float size = 0;      // 0..2
     float range = 0;     // 0..1
     bool visible() const { return size > 0 && range > 0; }
-    // The radius factor at `along` (0..1 along the rope): 1 outside the bulge, 1 + size at its
-    // middle.
+    // The radius factor at `along` (0..1 along the rope): 1 + size at the middle, 1 away from it
+    // (from just past the ends of the range, where the fillet ends).
     float ScaleAt(float along) const;
   };
 
