@@ -207,40 +207,60 @@ TEST_F(SceneLimits, BrokenTemplateIsReportedOnceWithItsReason) {
   EXPECT_EQ(errors_[0], "Instantiate: template 'Props/Nothing' not found under Resources");
 }
 
-TEST_F(SceneLimits, BadNumbersAndJsonLibraryErrorsAreLoadErrorsNamingTheFile) {
+TEST_F(SceneLimits, BadFilesAreOneErrorNamingTheFileAndTheRunningSceneStays) {
   struct Case {
     const char* name;
-    const char* file;  // written under the data folder
-    const char* text;
-    std::string error;  // the one error logged
+    std::vector<std::pair<const char*, std::string>> files;  // under the data folder; the first is loaded
+    std::string error;                                       // the one error logged
   };
+  const std::string deepArrays = R"({"objects": [{"components": [{"type": "Future", "data": )" +
+                                 Repeat("[", 30000) + Repeat("]", 30000) + "}]}]}";
+  const std::string deepChildren =
+      R"({"objects": [)" + Repeat(R"({"children": [)", 30000) + Repeat("]}", 30000) + "]}";
   const Case cases[] = {
-      {"NumberBeyondDoubleInAScene", "Scenes/Big.scene.json",
-       R"({"objects": [{"transform": {"position": [0, 1e400, 0]}}]})",
+      {"NumberBeyondDoubleInAScene",
+       {{"Scenes/Big.scene.json", R"({"objects": [{"transform": {"position": [0, 1e400, 0]}}]})"}},
        "Scene 'Big' failed to load: " + Path("Scenes/Big.scene.json") +
            ": /: holds a number out of range: number overflow parsing '1e400'"},
-      {"ThrowingFieldCodec", "Scenes/Strict.scene.json",
-       R"({"objects": [{"name": "A"}, {"components": [{"type": "Picky", "strict": {"w": 1}}]}]})",
+      {"NumberBeyondDoubleInATemplate",
+       {{"Scenes/UsesBig.scene.json", R"({"objects": [{"template": "Props/Big"}]})"},
+        {"Resources/Props/Big.prefab.json", R"({"name": "Big", "layer": -1e400})"}},
+       "Scene 'UsesBig' failed to load: " + Path("Scenes/UsesBig.scene.json") +
+           ": /objects/0/template: template 'Props/Big' cannot be loaded: " +
+           Path("Resources/Props/Big.prefab.json") +
+           ": /: holds a number out of range: number overflow parsing '-1e400'"},
+      {"DeepArraysInAField",
+       {{"Scenes/DeepArrays.scene.json", deepArrays}},
+       "Scene 'DeepArrays' failed to load: " + Path("Scenes/DeepArrays.scene.json") +
+           ": /: arrays and objects nest deeper than 1024 levels (line 1, column 1076)"},
+      {"DeepChildren",
+       {{"Scenes/DeepChildren.scene.json", deepChildren}},
+       "Scene 'DeepChildren' failed to load: " + Path("Scenes/DeepChildren.scene.json") +
+           ": /: arrays and objects nest deeper than 1024 levels (line 1, column 7168)"},
+      {"ThrowingFieldCodec",
+       {{"Scenes/Strict.scene.json",
+         R"({"objects": [{"name": "A"}, {"components": [{"type": "Picky", "strict": {"w": 1}}]}]})"}},
        "Scene 'Strict' failed to load: " + Path("Scenes/Strict.scene.json") +
            ": /objects/1/components/0: key 'v' not found"},
       // Last: it leaves no build list for the cases after it.
-      {"FuzzerFindInTheBuildList", "Config/build.json", "1e3081nu&",
+      {"FuzzerFindInTheBuildList",
+       {{"Config/build.json", "1e3081nu&"}},
        Path("Config/build.json") + ": /: holds a number out of range: number overflow parsing '1e3081'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Write(c.file, c.text);
+    for (auto& [file, text] : c.files) Write(file, text);
     errors_.clear();
-    bool buildList = std::string(c.file) == "Config/build.json";
+    const std::string loaded = c.files[0].first;
     bool installed = SceneFile::InstallSceneLoader();
-    if (buildList) {
+    if (loaded == "Config/build.json") {
       EXPECT_FALSE(installed);
     } else {
       ASSERT_TRUE(installed);
       ASSERT_TRUE(SceneManager::LoadSceneNow("Start"));
-      std::string scene = std::filesystem::path(c.file).stem().stem().string();
-      EXPECT_FALSE(SceneManager::LoadSceneNow(scene));
+      EXPECT_FALSE(SceneManager::LoadSceneNow(std::filesystem::path(loaded).stem().stem().string()));
       EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Start");
+      EXPECT_EQ(SceneManager::GetActiveScene()->rootCount(), 1);
     }
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_EQ(errors_[0], c.error);
