@@ -134,6 +134,11 @@ TEST_F(SceneLimits, TemplateCyclesAreRefusedNamingTheChain) {
         R"({"name": "B", "children": [{"name": "x"}, {"template": "Cycle/A"}]})");
   Write("Resources/Cycle/Root.prefab.json", R"({"template": "Cycle/Root", "name": "Root"})");
   Write("Scenes/Loop.scene.json", R"({"objects": [{"name": "Before"}, {"template": "Cycle/B"}]})");
+  // T0 is T1 is T2 ...: no cycle and no object levels, yet as deep a recursion as any.
+  std::filesystem::create_directories(dir_ / "Resources/Chain");
+  for (int i = 0; i <= SceneFile::kMaxObjectDepth; ++i)
+    Write("Resources/Chain/T" + std::to_string(i) + ".prefab.json",
+          R"({"template": "Chain/T)" + std::to_string(i + 1) + R"("})");
   const std::string self = Path("Resources/Cycle/Self.prefab.json");
   const std::string b = Path("Resources/Cycle/B.prefab.json");
   const std::string a = Path("Resources/Cycle/A.prefab.json");
@@ -150,6 +155,8 @@ TEST_F(SceneLimits, TemplateCyclesAreRefusedNamingTheChain) {
        b + ": /children/1/template: template cycle: Cycle/A -> Cycle/B -> Cycle/A"},
       {"OwnRoot", "Cycle/Root", nullptr,
        Path("Resources/Cycle/Root.prefab.json") + ": /template: template cycle: Cycle/Root -> Cycle/Root"},
+      {"RootsAllTheWayDown", "Chain/T0", nullptr,
+       Path("Resources/Chain/T255.prefab.json") + ": /template: templates nest deeper than 256 levels"},
       {"PairFromAScene", nullptr, "Loop",
        "Scene 'Loop' failed to load: " + a +
            ": /children/0/template: template cycle: Cycle/B -> Cycle/A -> Cycle/B"},
