@@ -279,13 +279,7 @@ std::vector<Step> InputScript::Parse(const Json& steps, const std::string& file,
 
 std::vector<Step> InputScript::Parse(std::string_view text, const std::string& file,
                                      const std::map<std::string, StepCheck>& registered) {
-  Json steps;
-  try {
-    steps = Json::parse(text);
-  } catch (const Json::exception& e) {
-    throw LoadError(file, "", std::string("is not valid JSON: ") + e.what());
-  }
-  return Parse(steps, file, registered);
+  return Parse(ParseJsonText(std::string(text), file), file, registered);
 }
 
 void InputScript::LoadFile(const std::string& file) { Load(ReadJsonFile(file), file); }

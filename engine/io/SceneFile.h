@@ -11,6 +11,10 @@ namespace engine {
 // Scene and template files: JSON trees of objects with components (format in docs/scene-format.md).
 class SceneFile {
  public:
+  // Objects nest at most this deep (a root object is level 1), counting those placed by templates
+  // and the parent a tree is read under; so do templates that are each other's root.
+  static constexpr int kMaxObjectDepth = 256;
+
   // Builds the objects of `j` (a scene document) into `scene`. Throws LoadError.
   static void Read(Scene& scene, const Json& j, const std::string& file);
   static Json Write(const Scene& scene);
