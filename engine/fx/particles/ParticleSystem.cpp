@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LiveSnapshot.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -315,16 +316,11 @@ void RegisterParticleComponents() {
   RegisterPhysicsComponents();
   ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
   PlayerLoop::AddHook(FrameStage::FixedStep, 15, [] {
-    std::vector<Ref<ParticleSystem>> systems;
-    for (ParticleSystem* ps : ParticleSystem::activeSystems()) systems.emplace_back(ps);
-    for (auto& ref : systems)
-      if (ParticleSystem* ps = ref.get()) ps->Step(Time::fixedDeltaTime);
+    for (ParticleSystem* ps : LiveSnapshot(Active())) ps->Step(Time::fixedDeltaTime);
   });
   PlayerLoop::AddHook(FrameStage::FixedStep, 22, [] {
-    std::vector<Ref<ParticleSystem>> systems;
-    for (ParticleSystem* ps : ParticleSystem::activeSystems()) systems.emplace_back(ps);
-    for (auto& ref : systems)
-      if (ParticleSystem* ps = ref.get(); ps && ps->isActiveAndEnabled()) ps->DeliverCollisions();
+    for (ParticleSystem* ps : LiveSnapshot(Active()))
+      if (ps->isActiveAndEnabled()) ps->DeliverCollisions();
   });
 }
 
