@@ -261,12 +261,25 @@ void ParticleSystem::SweepRay(Particle& p, float dt) {
 }
 
 bool ParticleSystem::KeepClear(Particle& p, float clearance, StepHits& seen) {
+  // Surfaces already pushed off in this call; a later push slides along them rather than back
+  // into them (a drop caught between a ball and the floor is squeezed out sideways).
+  Vector3 held[2];
+  int heldCount = 0;
   for (std::size_t k = 0; k < candidates_.size(); ++k) {
     if (!candidateBounds_[k].Contains(p.position)) continue;
     float d;
     Vector3 n;
     if (!candidates_[k]->SignedDistance(p.position, d, n) || d >= clearance) continue;
-    p.position += n * (clearance - d);
+    Vector3 dir = n;
+    for (int h = 0; h < heldCount; ++h)
+      if (float into = Vector3::Dot(dir, held[h]); into < 0) dir -= held[h] * into;
+    float along = Vector3::Dot(dir, n);
+    if (along < 0.2f) {
+      dir = n;
+      along = 1;
+    }
+    p.position += dir * ((clearance - d) / along);
+    if (heldCount < 2) held[heldCount++] = n;
     Bounce(p, n, candidates_[k], seen);
     if (p.remainingLifetime <= 0) return false;
   }
