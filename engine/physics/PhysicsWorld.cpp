@@ -29,6 +29,7 @@ struct PhysicsWorld::PointRecord {
   int order = 0;       // in Bullet's manifolds
   ContactPoint point;  // as seen from the collider with id lo
   float appliedImpulse = 0;
+  bool carried = false;  // a resting pair's stand-in: no point, the pair goes on touching
 };
 
 struct PhysicsWorld::ContactInfo {
@@ -918,12 +919,37 @@ void PhysicsWorld::GatherContacts() {
   // Every point first, then grouped by collider pair: resting props keep their manifolds with the
   // floor, so a level holds hundreds of pairs and a search per point would grow with its square.
   stepPoints_.clear();
+  auto pairLess = [](const ContactPair& x, const ContactPair& y) {
+    return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
+  };
   const int n = dispatcher_->getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
     if (m->getNumContacts() == 0) continue;
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
+    // Neither side awake: Bullet left the manifold alone this step. A pair that was already
+    // touching only needs to be known to go on touching; its points are not read (the bulk of a
+    // level at rest). Only where each side is a single collider, so the pair is the manifold's.
+    if (!o0->isActive() && !o1->isActive()) {
+      Collider* c0 = ColliderOf(o0, -1);
+      Collider* c1 = ColliderOf(o1, -1);
+      if (c0 && c1 && c0 != c1) {
+        ContactPair key{std::min(c0->GetInstanceID(), c1->GetInstanceID()),
+                        std::max(c0->GetInstanceID(), c1->GetInstanceID())};
+        if (std::binary_search(contactPairs_.begin(), contactPairs_.end(), key, pairLess)) {
+          PointRecord r;
+          r.lo = key.lo;
+          r.hi = key.hi;
+          r.order = static_cast<int>(stepPoints_.size());
+          r.carried = true;
+          r.point.thisCollider = c0->GetInstanceID() == key.lo ? c0 : c1;
+          r.point.otherCollider = c0->GetInstanceID() == key.lo ? c1 : c0;
+          stepPoints_.push_back(r);
+          continue;
+        }
+      }
+    }
     for (int k = 0; k < m->getNumContacts(); ++k) {
       const btManifoldPoint& pt = m->getContactPoint(k);
       Collider* c0 = ColliderOf(o0, pt.m_index0);
@@ -965,6 +991,7 @@ void PhysicsWorld::GatherContacts() {
       stepContacts_.push_back(ci);
     }
     ContactInfo& ci = stepContacts_.back();
+    if (r.carried) continue;
     ++ci.count;
     ci.impulse += r.point.normal * r.appliedImpulse;
     ci.minDistance = std::min(ci.minDistance, r.point.separation);
