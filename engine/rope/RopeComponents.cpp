@@ -1,5 +1,6 @@
 #include "engine/rope/RopeComponents.h"
 
+#include "engine/core/LiveSnapshot.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Time.h"
 #include "engine/io/ComponentRegistry.h"
@@ -22,16 +23,11 @@ void RegisterRopeComponents() {
   ColliderWorld::GetInstance();
   PlayerLoop::AddHook(FrameStage::FixedStep, 10, [] {
     ColliderWorld::GetInstance().BeginStep();
-    std::vector<Ref<RopeSolver>> solvers;
-    for (RopeSolver* s : RopeSolver::activeSolvers()) solvers.emplace_back(s);
-    for (auto& s : solvers)
-      if (RopeSolver* solver = s.get()) solver->Step(Time::fixedDeltaTime);
+    for (RopeSolver* solver : LiveSnapshot(RopeSolver::activeSolvers())) solver->Step(Time::fixedDeltaTime);
   });
   PlayerLoop::AddHook(FrameStage::FixedStep, 23, [] {
-    std::vector<Ref<RopeSolver>> solvers;
-    for (RopeSolver* s : RopeSolver::activeSolvers()) solvers.emplace_back(s);
-    for (auto& s : solvers)
-      if (RopeSolver* solver = s.get(); solver && solver->isActiveAndEnabled()) solver->RaiseContactReport();
+    for (RopeSolver* solver : LiveSnapshot(RopeSolver::activeSolvers()))
+      if (solver->isActiveAndEnabled()) solver->RaiseContactReport();
   });
 }
 
