@@ -276,13 +276,18 @@ TEST(InputScriptParsing, ParsesTextWithoutAGame) {
   EXPECT_EQ(steps[0].kind, InputScript::Step::Kind::Drag);
   EXPECT_EQ(steps[0].finger, 2147483647);
   EXPECT_FALSE(steps[0].release);
-  for (const char* text : {"[{\"at\": 1e400, \"key\": \"K\"}]", "[{\"at\": 0,", "1e3081nu&"}) {
+  struct Bad {
+    const char* text;
+    const char* reason;
+  };
+  for (const Bad& bad : {Bad{"[{\"at\": 1e400, \"key\": \"K\"}]", "number out of range"},
+                         Bad{"[{\"at\": 0,", "is not valid JSON"}, Bad{"1e3081nu&", "number out of range"}}) {
     try {
-      InputScript::Parse(std::string_view(text), "s.json");
-      ADD_FAILURE() << "accepted: " << text;
+      InputScript::Parse(std::string_view(bad.text), "s.json");
+      ADD_FAILURE() << "accepted: " << bad.text;
     } catch (const LoadError& e) {
       EXPECT_EQ(e.file(), "s.json");
-      EXPECT_NE(e.reason().find("is not valid JSON"), std::string::npos) << e.what();
+      EXPECT_NE(e.reason().find(bad.reason), std::string::npos) << e.what();
     }
   }
 }
