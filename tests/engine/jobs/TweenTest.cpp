@@ -439,6 +439,45 @@ TEST_F(TweenTest, ThrowingCallbackEndsOnlyItsTween) {
   EXPECT_NE(errors[0].find("broken callback"), std::string::npos);
 }
 
+// --- tweens die with the component that started them ---
+
+// A manager that, on its first Update, scales a panel it does not own and notes the completion
+// in itself: the shape of every panel-animating manager in the game.
+class PanelManager : public Host {
+ public:
+  Transform* panel = nullptr;
+  int* completions = nullptr;
+  int finished = 0;
+  void Update() override {
+    if (started_) return;
+    started_ = true;
+    Tween::Scale(panel, 2.0f, 0.5f).OnComplete([this] {
+      ++finished;
+      ++*completions;
+    });
+  }
+
+ private:
+  bool started_ = false;
+};
+
+TEST_F(TweenTest, ManagerDestroyedBeforeItsTweenCompletes) {
+  GameObject* panel = GameObject::Create("panel");
+  int completions = 0;
+  auto* manager = GameObject::Create("manager")->AddComponent<PanelManager>();
+  manager->panel = panel->transform();
+  manager->completions = &completions;
+  RunFrames(10);
+  ASSERT_EQ(Tween::ActiveCount(), 1);
+  const float scaled = panel->transform()->localScale().x;
+  EXPECT_GT(scaled, 1.0f);
+  Object::DestroyImmediate(manager->gameObject());
+  RunFrames(60);
+  EXPECT_EQ(completions, 0);
+  EXPECT_EQ(Tween::ActiveCount(), 0);
+  EXPECT_EQ(panel->transform()->localScale().x, scaled);  // the panel stays where it was
+}
+
 TEST_F(TweenTest, SameFramesGiveSameValuesBitForBit) {
   auto run = [] {
     Time::Reset();

@@ -377,12 +377,14 @@ TEST_F(BusTest, FailingHandlerStopsTheBroadcastAndPropagates) {
 // --- the event log ---
 
 TEST_F(BusTest, EveryBroadcastIsLogged) {
-  Messenger::AddListener(StringMgr::HintBroadcast, Callback(a, &Listener::OnTwo));
+  // Through the string-keyed bus: its handlers and payloads here are not the event's own.
+  const std::string& hint = StringMgr::HintBroadcast.name();
+  Messenger::AddListener(hint, Callback(a, &Listener::OnTwo));
   engine::EventLog::OpenMemory();
-  Messenger::Broadcast(StringMgr::HintBroadcast, 3, b);
+  Messenger::Broadcast(hint, 3, b);
   Messenger::Broadcast(StringMgr::GameStart);  // nobody listens: it still happened
   Messenger::Broadcast(StringMgr::HideHint, CatOrDog::Cat);
-  Messenger::Broadcast(StringMgr::HintBroadcast, 2.5f);  // dropped, but broadcast all the same
+  Messenger::Broadcast(hint, 2.5f);  // dropped, but broadcast all the same
   Strings lines = engine::EventLog::TakeLines();
   engine::EventLog::Close();
 
