@@ -17,7 +17,7 @@ class GameObject;
 // it (a bus subscription, a signal connection) registers a releaser, and the releasers run when
 // the object is destroyed (a component's right after its OnDestroy), so nothing outlives it:
 //
-//   target->AddReleaser(&kMyDomain, key, [id = target->GetInstanceID(), key] { Forget(key, id); });
+//   target->AddReleaser(&kBusDomain, nameKey, [name, id = target->GetInstanceID()] { Drop(*name, id); });
 class Object {
  public:
   Object();
@@ -48,15 +48,15 @@ class Object {
   // Looks a live object up by instance id (used when copies point outside the copied tree).
   static Object* FindByInstanceID(int id);
 
-  // One releaser per (domain, key): registering a pair that is already there keeps the first and
-  // does not call `make`, so repeated subscribe/unsubscribe cycles keep one entry per pair.
-  // `make()` returns the releaser (a std::function<void()>); it must not throw once run, and may
-  // be run after the object's own members are gone, so it captures what it needs (ids, keys).
-  template <class Make>
-  void AddReleaser(const void* domain, std::uint64_t key, Make&& make) {
+  // One releaser per (domain, key): registering a pair that is already there keeps the first,
+  // so repeated subscribe/unsubscribe cycles keep one entry per pair (and allocate nothing). The
+  // releaser may run after the object's own members are gone, so it captures what it needs (ids,
+  // keys, weak handles), never the object.
+  template <class F>
+  void AddReleaser(const void* domain, std::uint64_t key, F&& release) {
     if (HasReleaser(domain, key)) return;
     if (!releasers_) releasers_ = std::make_unique<std::vector<Releaser>>();
-    releasers_->push_back({domain, key, std::forward<Make>(make)()});
+    releasers_->push_back({domain, key, std::function<void()>(std::forward<F>(release))});
   }
   bool HasReleaser(const void* domain, std::uint64_t key) const;
   std::size_t releaserCount() const { return releasers_ ? releasers_->size() : 0; }

@@ -110,10 +110,8 @@ class Signal {
     State& s = *state_;
     const int ownerId = owner ? owner->GetInstanceID() : 0;
     if (owner) {
-      owner->AddReleaser(&detail::kSignalDomain, s.serial, [&] {
-        return std::function<void()>([weak = std::weak_ptr<State>(state_), ownerId] {
-          if (auto alive = weak.lock()) RemoveOwned(*alive, ownerId);
-        });
+      owner->AddReleaser(&detail::kSignalDomain, s.serial, [weak = std::weak_ptr<State>(state_), ownerId] {
+        if (auto alive = weak.lock()) RemoveOwned(*alive, ownerId);
       });
     }
     const Id id = ++s.nextId;

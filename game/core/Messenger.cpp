@@ -66,9 +66,8 @@ void Messenger::OnListenerRemoved(std::string_view eventType) {
 void Messenger::OwnHandlers(std::string_view eventType, engine::Object& target) {
   const std::string* name = InternName(eventType);
   const int id = target.GetInstanceID();
-  target.AddReleaser(&kBusDomain, reinterpret_cast<std::uintptr_t>(name), [name, id] {
-    return std::function<void()>([name, id] { ReleaseHandlersOf(*name, id); });
-  });
+  target.AddReleaser(&kBusDomain, reinterpret_cast<std::uintptr_t>(name),
+                     [name, id] { ReleaseHandlersOf(*name, id); });
 }
 
 void Messenger::ReleaseHandlersOf(const std::string& eventType, int targetId) noexcept {

@@ -71,16 +71,11 @@ TEST_F(Objects, ReleasersRunOnceWhenTheObjectGoes) {
   Probe* probe = go->AddComponent<Probe>();
   Strings& log = ProbeLog();
   log.clear();
-  int made = 0;
   auto add = [&](std::uint64_t key) {
-    probe->AddReleaser(&domain, key, [&, key] {
-      ++made;
-      return std::function<void()>([&log, key] { log.push_back("release " + std::to_string(key)); });
-    });
+    probe->AddReleaser(&domain, key, [&log, key] { log.push_back("release " + std::to_string(key)); });
   };
   for (int cycle = 0; cycle < 3; ++cycle) add(1);  // the same pair again keeps the first
   add(2);
-  EXPECT_EQ(made, 2);
   EXPECT_EQ(probe->releaserCount(), 2u);
   EXPECT_TRUE(probe->HasReleaser(&domain, 1));
   EXPECT_FALSE(probe->HasReleaser(&domain, 3));
@@ -91,7 +86,7 @@ TEST_F(Objects, ReleasersRunOnceWhenTheObjectGoes) {
   // An object that is not a component releases when it is deleted.
   log.clear();
   GameObject* plain = GameObject::Create("plain");
-  plain->AddReleaser(&domain, 7, [&] { return std::function<void()>([&log] { log.push_back("plain"); }); });
+  plain->AddReleaser(&domain, 7, [&log] { log.push_back("plain"); });
   Object::DestroyImmediate(plain);
   EXPECT_EQ(log, Strings{"plain"});
 }
