@@ -60,11 +60,11 @@ class Object {
   }
   bool HasReleaser(const void* domain, std::uint64_t key) const;
   std::size_t releaserCount() const { return releasers_ ? releasers_->size() : 0; }
+
+ protected:
   // Runs and drops the registered releasers (also those registered while they run). Called when
   // the object is destroyed; safe to call more than once.
   void RunReleasers() noexcept;
-
- protected:
   // Called by Destroy/DestroyImmediate; scene objects and components unlink and delete themselves.
   virtual void DestroyNow();
   void MarkDestroyRequested() { destroyRequested_ = true; }
