@@ -1,4 +1,5 @@
 #pragma once
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,18 +47,13 @@ class Signal {
 
   Id AddListener(Handler h) { return Add(std::move(h), nullptr); }
   Id AddListener(Object* owner, Handler h) { return Add(std::move(h), owner); }
-  template <class T, class C>
-  requires std::is_base_of_v<Object, T> && std::is_base_of_v<C, T> Id
-  AddListener(T* owner, void (C::*method)(Args...)) {
-    if (!owner || !method) return 0;
-    return Add([owner, method](Args... args) { (owner->*method)(std::forward<Args>(args)...); }, owner);
+  template <class C, std::derived_from<C> T>
+  Id AddListener(T* owner, void (C::*method)(Args...)) {
+    return AddMethod(owner, method);
   }
-  template <class T, class C>
-  requires std::is_base_of_v<Object, T> && std::is_base_of_v<C, T> Id AddListener(T* owner,
-                                                                                  void (C::*method)(Args...)
-                                                                                      const) {
-    if (!owner || !method) return 0;
-    return Add([owner, method](Args... args) { (owner->*method)(std::forward<Args>(args)...); }, owner);
+  template <class C, std::derived_from<C> T>
+  Id AddListener(T* owner, void (C::*method)(Args...) const) {
+    return AddMethod(owner, method);
   }
 
   void RemoveListener(Id id) {
@@ -102,6 +98,13 @@ class Signal {
 
   static void RemoveOwned(State& s, int ownerId) {
     std::erase_if(s.connections, [ownerId](const Connection& c) { return c.ownerId == ownerId; });
+  }
+
+  template <class T, class M>
+  Id AddMethod(T* owner, M method) {
+    static_assert(std::is_base_of_v<Object, T>, "a listener's owner is an engine object");
+    if (!owner || !method) return 0;
+    return Add([owner, method](Args... args) { (owner->*method)(std::forward<Args>(args)...); }, owner);
   }
 
   Id Add(Handler h, Object* owner) {

@@ -114,6 +114,10 @@ struct Entry {
 
 // A payload value fits a declared type when it converts implicitly and without narrowing, the way
 // an element of a braced list would: a derived pointer to its base, a literal to its type.
+// `target` and `method` make a handler for an event of A...
+template <class T, class M, class... A>
+concept HandlerOf = std::is_constructible_v<CallBackDelegate::Callback<A...>, T*, M>;
+
 template <class From, class To>
 concept PayloadFits = std::is_convertible_v<const From&, To> && requires(const From& v) {
   std::type_identity_t<To[]>{v};
@@ -142,14 +146,16 @@ concept PayloadFits = std::is_convertible_v<const From&, To> && requires(const F
 class Messenger {
  public:
   // --- typed events ---
+  // Laid out by hand: clang-format cannot place requires-clauses yet.
+  // clang-format off
   template <class... A>
   static void AddListener(const BusEvent<A...>& event,
                           const std::type_identity_t<CallBackDelegate::Callback<A...>>& handler) {
     AddListener<A...>(std::string_view(event.name()), handler);
   }
   template <class... A, class T, class M>
-  requires std::is_constructible_v<CallBackDelegate::Callback<A...>, T*, M> static void AddListener(
-      const BusEvent<A...>& event, T* target, M method) {
+    requires bus_detail::HandlerOf<T, M, A...>
+  static void AddListener(const BusEvent<A...>& event, T* target, M method) {
     AddListener<A...>(std::string_view(event.name()), CallBackDelegate::Callback<A...>(target, method));
   }
   template <class... A>
@@ -158,17 +164,17 @@ class Messenger {
     RemoveListener<A...>(std::string_view(event.name()), handler);
   }
   template <class... A, class T, class M>
-  requires std::is_constructible_v<CallBackDelegate::Callback<A...>, T*, M> static void RemoveListener(
-      const BusEvent<A...>& event, T* target, M method) {
+    requires bus_detail::HandlerOf<T, M, A...>
+  static void RemoveListener(const BusEvent<A...>& event, T* target, M method) {
     RemoveListener<A...>(std::string_view(event.name()), CallBackDelegate::Callback<A...>(target, method));
   }
   // Each value is passed as the event's type: a payload that does not fit is a compile error.
   template <class... A, class... P>
-  requires(sizeof...(P) == sizeof...(A) &&
-           (bus_detail::PayloadFits<P, A> && ...)) static void Broadcast(const BusEvent<A...>& event,
-                                                                         const P&... args) {
+    requires(sizeof...(P) == sizeof...(A) && (bus_detail::PayloadFits<P, A> && ...))
+  static void Broadcast(const BusEvent<A...>& event, const P&... args) {
     Dispatch<A...>(event.name(), args...);
   }
+  // clang-format on
   template <class... A>
   static bool HasEntry(const BusEvent<A...>& event) {
     return HasEntry(std::string_view(event.name()));
