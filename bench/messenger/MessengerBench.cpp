@@ -13,6 +13,7 @@
 #include <sigc++/sigc++.h>
 
 #include "bench/BenchCheck.h"
+#include "game/core/BusEvent.h"
 #include "game/core/GameEnums.h"
 #include "game/core/Messenger.h"
 #include "game/core/StringMgr.h"
@@ -36,7 +37,6 @@ void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 
 namespace {
 
-using CallBackDelegate::Callback;
 
 class Target : public engine::Object, public sigc::trackable {
  public:
@@ -48,6 +48,10 @@ class Target : public engine::Object, public sigc::trackable {
   std::int64_t calls = 0;
 };
 
+// Typed events, as game code broadcasts them; the two- and three-value ones carry bench payloads.
+const BusEvent<int, Target*> kTwo{"BenchTwo"};
+const BusEvent<int, CatOrDog, Target*> kThree{"BenchThree"};
+
 std::vector<std::unique_ptr<Target>> MakeTargets(std::int64_t n) {
   std::vector<std::unique_ptr<Target>> out;
   for (std::int64_t i = 0; i < n; ++i) out.push_back(std::make_unique<Target>());
@@ -56,18 +60,18 @@ std::vector<std::unique_ptr<Target>> MakeTargets(std::int64_t n) {
 
 template <int N>
 void Listen(Target& t) {
-  if constexpr (N == 0) Messenger::AddListener(StringMgr::GameStart, Callback(&t, &Target::OnNone));
-  if constexpr (N == 1) Messenger::AddListener(StringMgr::LevelInit, Callback(&t, &Target::OnOne));
-  if constexpr (N == 2) Messenger::AddListener(StringMgr::LockHead, Callback(&t, &Target::OnTwo));
-  if constexpr (N == 3) Messenger::AddListener(StringMgr::ShowBitIt, Callback(&t, &Target::OnThree));
+  if constexpr (N == 0) Messenger::AddListener(StringMgr::GameStart, &t, &Target::OnNone);
+  if constexpr (N == 1) Messenger::AddListener(StringMgr::LevelInit, &t, &Target::OnOne);
+  if constexpr (N == 2) Messenger::AddListener(kTwo, &t, &Target::OnTwo);
+  if constexpr (N == 3) Messenger::AddListener(kThree, &t, &Target::OnThree);
 }
 
 template <int N>
 void Send(int i, Target* payload) {
   if constexpr (N == 0) Messenger::Broadcast(StringMgr::GameStart);
   if constexpr (N == 1) Messenger::Broadcast(StringMgr::LevelInit, i);
-  if constexpr (N == 2) Messenger::Broadcast(StringMgr::LockHead, i, payload);
-  if constexpr (N == 3) Messenger::Broadcast(StringMgr::ShowBitIt, i, CatOrDog::Dog, payload);
+  if constexpr (N == 2) Messenger::Broadcast(kTwo, i, payload);
+  if constexpr (N == 3) Messenger::Broadcast(kThree, i, CatOrDog::Dog, payload);
 }
 
 // `broadcasts` each reached every target; the bus also allocated nothing.
