@@ -6,6 +6,7 @@
 
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 
+#include "engine/core/OwnerScope.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerLoop.h"
@@ -207,7 +208,10 @@ void ForEachRecipient(Collider* self, Fn&& fn) {
     for (auto& c : go->components()) comps.emplace_back(c.get());
     for (auto& ref : comps) {
       if (!goRef || !goRef->activeInHierarchy()) break;
-      if (Component* c = ref.get()) fn(c);
+      if (Component* c = ref.get()) {
+        OwnerScope scope(c);
+        fn(c);
+      }
     }
   }
 }

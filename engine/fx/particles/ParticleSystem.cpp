@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/OwnerScope.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LiveSnapshot.h"
 #include "engine/core/PlayerLoop.h"
@@ -44,7 +45,10 @@ void SendToObject(GameObject* target, GameObject* other) {
   for (auto& c : target->components()) comps.emplace_back(c.get());
   for (auto& ref : comps) {
     if (!targetRef || !targetRef->activeInHierarchy() || !otherRef) return;
-    if (Component* c = ref.get()) c->OnParticleCollision(otherRef.get());
+    if (Component* c = ref.get()) {
+      OwnerScope scope(c);
+      c->OnParticleCollision(otherRef.get());
+    }
   }
 }
 
