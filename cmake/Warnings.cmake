@@ -11,6 +11,54 @@ function(tethered_target target)
   target_link_libraries(${target} PRIVATE tethered_options)
 endfunction()
 
+# tethered_link_whole(<executable>): every object of our own libraries (engine_*, sdk_*, game_*,
+# app_*) that the executable links, directly or not, goes into it. Component types register
+# themselves from their own .cpp files, which no code needs to name, so the linker must not drop
+# unreferenced objects. The archives are given once more, whole, ahead of the normal library list
+# (which then finds everything already defined); CMake's own WHOLE_ARCHIVE feature repeats an
+# archive in the list of a static dependency chain before CMake 3.30, which defines symbols twice.
+# Runs at the end of configuration, when every library target exists.
+function(tethered_link_whole target)
+  # Deferred arguments are expanded when the call runs, so the name goes in as a literal.
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL _tethered_apply_link_whole [[${target}]])")
+endfunction()
+
+function(_tethered_collect_ours item out_var)
+  set(seen ${${out_var}})
+  string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+  if(NOT item MATCHES "^(engine|sdk|game|app)_[A-Za-z0-9_]+$" OR NOT TARGET ${item} OR item IN_LIST seen)
+    return()
+  endif()
+  list(APPEND seen ${item})
+  get_target_property(deps ${item} LINK_LIBRARIES)
+  get_target_property(ideps ${item} INTERFACE_LINK_LIBRARIES)
+  foreach(dep IN LISTS deps ideps)
+    if(dep)
+      _tethered_collect_ours("${dep}" seen)
+    endif()
+  endforeach()
+  set(${out_var} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(_tethered_apply_link_whole target)
+  set(ours)
+  get_target_property(deps ${target} LINK_LIBRARIES)
+  foreach(dep IN LISTS deps)
+    if(dep)
+      _tethered_collect_ours("${dep}" ours)
+    endif()
+  endforeach()
+  if(NOT ours)
+    return()
+  endif()
+  set(files)
+  foreach(lib IN LISTS ours)
+    list(APPEND files "$<TARGET_FILE:${lib}>")
+  endforeach()
+  target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${files} "LINKER:--no-whole-archive")
+endfunction()
+
 # tethered_module(<name> SOURCES ... DEPS ...): one static library per module, headers
 # included as "engine/<module>/X.h" from the repository root.
 function(tethered_library name)

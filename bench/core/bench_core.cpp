@@ -18,6 +18,7 @@ class Spinner : public Behaviour {
   float angle = 0;
   float speed = 1;
   void Update() override { angle += speed; }
+  TETHERED_BASE(Behaviour);
   static void Reflect(FieldTable<Spinner>& t) {
     t.Field("angle", &Spinner::angle).Field("speed", &Spinner::speed);
   }

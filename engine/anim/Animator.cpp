@@ -1,4 +1,6 @@
 #include "engine/anim/Animator.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -355,5 +357,13 @@ AnimatorPoseSample Animator::EvaluatePose() const {
   out.scale = a.scale * (1.0f - w) + b.scale * w;
   return out;
 }
+
+void Animator::Reflect(FieldTable<Animator>& t) {
+  t.Property("controller", &Animator::runtimeAnimatorController, &Animator::SetRuntimeAnimatorController);
+  t.Field("speed", &Animator::speed);
+  t.Field("keepAnimatorStateOnDisable", &Animator::keepAnimatorStateOnDisable);
+}
+
+TETHERED_COMPONENT(Animator)
 
 }  // namespace engine

@@ -1,4 +1,6 @@
 #include "engine/camera/CameraBrain.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 
 #include <algorithm>
 
@@ -110,5 +112,12 @@ void CameraBrain::UpdateAll() {
 
 void CameraBrain::OnEnable() { Enabled().push_back(this); }
 void CameraBrain::OnDisable() { std::erase(Enabled(), this); }
+
+void CameraBrain::Reflect(FieldTable<CameraBrain>& t) {
+  t.Field("defaultBlend", &CameraBrain::defaultBlend)
+      .Field("defaultBlendStyle", &CameraBrain::defaultBlendStyle);
+}
+
+TETHERED_COMPONENT(CameraBrain)
 
 }  // namespace engine

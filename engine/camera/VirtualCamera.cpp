@@ -1,4 +1,6 @@
 #include "engine/camera/VirtualCamera.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,5 +102,18 @@ void VirtualCamera::OnEnable() {
 }
 
 void VirtualCamera::OnDisable() { std::erase(Enabled(), this); }
+
+void VirtualCamera::Reflect(FieldTable<VirtualCamera>& t) {
+  t.Field("priority", &VirtualCamera::priority)
+      .Field("follow", &VirtualCamera::follow)
+      .Field("lookAt", &VirtualCamera::lookAt)
+      .Field("followOffset", &VirtualCamera::followOffset)
+      .Field("lookAtOffset", &VirtualCamera::lookAtOffset)
+      .Field("groupFramingSize", &VirtualCamera::groupFramingSize)
+      .Field("minimumDistance", &VirtualCamera::minimumDistance)
+      .Field("maximumDistance", &VirtualCamera::maximumDistance);
+}
+
+TETHERED_COMPONENT(VirtualCamera)
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/fx/Material.h"
+#include "engine/io/FieldTable.h"
 
 #include "engine/io/FileRead.h"
 

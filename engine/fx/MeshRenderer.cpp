@@ -1,4 +1,6 @@
 #include "engine/fx/MeshRenderer.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 
 namespace engine {
 
@@ -19,5 +21,11 @@ Json FieldCodec<MeshSource>::Write(const MeshSource& m, WriteContext&) {
   if (m.asset && !m.asset->resourcePath().empty()) return m.asset->resourcePath();
   return nullptr;
 }
+
+void MeshRenderer::Reflect(FieldTable<MeshRenderer>& t) {
+  t.Field("mesh", &MeshRenderer::mesh);
+}
+
+TETHERED_COMPONENT(MeshRenderer)
 
 }  // namespace engine

@@ -1,4 +1,6 @@
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 
 #include <algorithm>
 
@@ -39,5 +41,14 @@ Collider::ShapeDesc CapsuleCollider::DescribeShape() const {
   d.axis = direction_;
   return d;
 }
+
+void CapsuleCollider::Reflect(FieldTable<CapsuleCollider>& t) {
+  t.Property("center", &CapsuleCollider::center, &CapsuleCollider::SetCenter);
+  t.Property("radius", &CapsuleCollider::radius, &CapsuleCollider::SetRadius);
+  t.Property("height", &CapsuleCollider::height, &CapsuleCollider::SetHeight);
+  t.Property("direction", &CapsuleCollider::direction, &CapsuleCollider::SetDirection);
+}
+
+TETHERED_COMPONENT(CapsuleCollider)
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/physics/Collider.h"
+#include "engine/io/FieldTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,5 +187,9 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
 Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
 Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
 GameObject* RaycastHit::gameObject() const { return collider ? collider->gameObject() : nullptr; }
+
+void Collider::Reflect(FieldTable<Collider>& t) {
+  t.Property("isTrigger", &Collider::isTrigger, &Collider::SetIsTrigger);
+}
 
 }  // namespace engine

@@ -1,4 +1,6 @@
 #include "engine/physics/MeshCollider.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -23,5 +25,12 @@ Collider::ShapeDesc MeshCollider::DescribeShape() const {
   d.points = vertices_;
   return d;
 }
+
+void MeshCollider::Reflect(FieldTable<MeshCollider>& t) {
+  t.Property("vertices", &MeshCollider::vertices, &MeshCollider::SetVertices);
+  t.Property("convex", &MeshCollider::convex, &MeshCollider::SetConvex);
+}
+
+TETHERED_COMPONENT(MeshCollider)
 
 }  // namespace engine

@@ -14,11 +14,8 @@ class MeshCollider final : public Collider {
   bool convex() const { return true; }
   void SetConvex(bool value);
 
-  static void Reflect(FieldTable<MeshCollider>& t) {
-    Collider::Reflect(t);
-    t.Property("vertices", &MeshCollider::vertices, &MeshCollider::SetVertices);
-    t.Property("convex", &MeshCollider::convex, &MeshCollider::SetConvex);
-  }
+  TETHERED_BASE(Collider);
+  static void Reflect(FieldTable<MeshCollider>& t);
 
  protected:
   ShapeDesc DescribeShape() const override;

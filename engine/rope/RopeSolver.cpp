@@ -1,4 +1,6 @@
 #include "engine/rope/RopeSolver.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -190,5 +192,15 @@ void RopeSolver::RaiseContactReport() {
   std::vector<RopeContact> report = contacts_;
   onCollision_.Invoke(this, report);
 }
+
+void RopeSolver::Reflect(FieldTable<RopeSolver>& t) {
+  t.Field("iterations", &RopeSolver::iterations).Range(1, 64);
+  t.Field("gravity", &RopeSolver::gravity);
+  t.Field("damping", &RopeSolver::damping);
+  t.Field("collisionMargin", &RopeSolver::collisionMargin);
+  t.Field("friction", &RopeSolver::friction);
+}
+
+TETHERED_COMPONENT(RopeSolver)
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/ui/Button.h"
+#include "engine/io/ComponentRegistry.h"
 
 namespace engine {
 
@@ -6,5 +7,7 @@ void Button::OnPointerClick(PointerEventData&) {
   if (!IsInteractable()) return;
   onClick.Invoke();
 }
+
+TETHERED_COMPONENT(Button)
 
 }  // namespace engine

@@ -1,4 +1,6 @@
 #include "engine/ui/EventSystem.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 
 #include <algorithm>
 
@@ -266,5 +268,11 @@ void EventSystem::OnDisable() {
     }
   }
 }
+
+void EventSystem::Reflect(FieldTable<EventSystem>& t) {
+  t.Field("pixelDragThreshold", &EventSystem::pixelDragThreshold);
+}
+
+TETHERED_COMPONENT(EventSystem)
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/ui/Graphic.h"
+#include "engine/io/FieldTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,5 +56,11 @@ const std::vector<Graphic*>& Graphic::allGraphics() { return Enabled(); }
 void Graphic::Awake() { RectTransform::Ensure(gameObject()); }
 void Graphic::OnEnable() { Enabled().push_back(this); }
 void Graphic::OnDisable() { std::erase(Enabled(), this); }
+
+void Graphic::Reflect(FieldTable<Graphic>& t) {
+  t.Field("color", &Graphic::color)
+      .Field("material", &Graphic::material)
+      .Field("raycastTarget", &Graphic::raycastTarget);
+}
 
 }  // namespace engine

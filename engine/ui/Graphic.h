@@ -4,8 +4,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/fx/Material.h"
-#include "engine/io/FieldTable.h"
+#include "engine/io/FieldTableFwd.h"
 #include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
 
 namespace engine {
 
@@ -23,12 +24,8 @@ class Graphic : public Behaviour {
   // Set at run time by colour transitions and toggles; the renderer multiplies it into `color`.
   Color tint = Color::white();
 
-  template <class C>
-  static void Reflect(FieldTable<C>& t) {
-    t.Field("color", &Graphic::color)
-        .Field("material", &Graphic::material)
-        .Field("raycastTarget", &Graphic::raycastTarget);
-  }
+  TETHERED_BASE(Behaviour);
+  static void Reflect(FieldTable<Graphic>& t);
 
   RectTransform* rectTransform() const;
   // The nearest enabled canvas at or above this graphic, or null (then it is neither drawn nor hit).

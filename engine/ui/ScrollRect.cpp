@@ -1,4 +1,6 @@
 #include "engine/ui/ScrollRect.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -229,5 +231,18 @@ void ScrollRect::OnDisable() {
   dragging_ = false;
   velocity = {};
 }
+
+void ScrollRect::Reflect(FieldTable<ScrollRect>& t) {
+  t.Field("content", &ScrollRect::content)
+      .Field("viewport", &ScrollRect::viewport)
+      .Field("horizontal", &ScrollRect::horizontal)
+      .Field("vertical", &ScrollRect::vertical)
+      .Field("movementType", &ScrollRect::movementType)
+      .Field("elasticity", &ScrollRect::elasticity)
+      .Field("inertia", &ScrollRect::inertia)
+      .Field("decelerationRate", &ScrollRect::decelerationRate);
+}
+
+TETHERED_COMPONENT(ScrollRect)
 
 }  // namespace engine

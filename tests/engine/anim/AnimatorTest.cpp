@@ -11,6 +11,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/io/Resources.h"
+#include "engine/io/FieldTable.h"
 #include "tests/engine/anim/AnimTestSupport.h"
 #include "tests/support/EngineFixture.h"
 

@@ -39,6 +39,7 @@ class Mover : public Behaviour {
   Tuning tuning;
   std::vector<Ref<GameObject>> waypoints;
 
+  TETHERED_BASE(Behaviour);
   static void Reflect(FieldTable<Mover>& t) {
     t.Field("speed", &Mover::speed)
         .Field("count", &Mover::count)
@@ -276,6 +277,7 @@ TEST_F(SceneLoading, TemplatesInstantiateWithOverridesAndRemappedReferences) {
 TEST_F(SceneFiles, FieldNamesTheFormatReservesAreRefusedAtRegistration) {
   struct Clashing : Behaviour {
     int type = 0;
+    TETHERED_BASE(Behaviour);
     static void Reflect(FieldTable<Clashing>& t) { t.Field("type", &Clashing::type); }
   };
   EXPECT_THROW(ComponentRegistry::Register<Clashing>("Clashing"), std::logic_error);
