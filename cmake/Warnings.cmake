@@ -11,8 +11,8 @@ function(tethered_target target)
   target_link_libraries(${target} PRIVATE tethered_options)
 endfunction()
 
-# tethered_link_whole(<executable>): every object of our own libraries (engine_*, sdk_*, game_*,
-# app_*) that the executable links, directly or not, goes into it. Component types register
+# tethered_link_whole(<executable>): every object of our own static libraries that the executable
+# links, directly or not, goes into it. Component types register
 # themselves from their own .cpp files, which no code needs to name, so the linker must not drop
 # unreferenced objects. The archives are given once more, whole, ahead of the normal library list
 # (which then finds everything already defined); CMake's own WHOLE_ARCHIVE feature repeats an
@@ -27,7 +27,12 @@ endfunction()
 function(_tethered_collect_ours item out_var)
   set(seen ${${out_var}})
   string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
-  if(NOT item MATCHES "^(engine|sdk|game|app)_[A-Za-z0-9_]+$" OR NOT TARGET ${item} OR item IN_LIST seen)
+  if(NOT TARGET ${item} OR item IN_LIST seen)
+    return()
+  endif()
+  get_target_property(type ${item} TYPE)
+  get_target_property(imported ${item} IMPORTED)
+  if(NOT type STREQUAL "STATIC_LIBRARY" OR imported)
     return()
   endif()
   list(APPEND seen ${item})

@@ -1,5 +1,6 @@
 #include "engine/io/SerializeContext.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -33,7 +34,11 @@ void ReadContext::WarnUnknownKey(const std::string& key) const {
 
 std::string detail::FormatNumber(double v) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.9g", v);
+  // Whole numbers in full (a count of 1000000000 reads better than 1e+09), the rest in short form.
+  if (std::fabs(v) < 1e15 && v == std::trunc(v))
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+  else
+    std::snprintf(buf, sizeof buf, "%.9g", v);
   return buf;
 }
 
