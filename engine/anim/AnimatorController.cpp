@@ -1,8 +1,8 @@
 #include "engine/anim/AnimatorController.h"
-#include "engine/io/FieldTable.h"
 
 #include <cmath>
 
+#include "engine/io/FieldTable.h"
 #include "engine/io/FileRead.h"
 
 namespace engine {

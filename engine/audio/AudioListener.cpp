@@ -1,7 +1,7 @@
 #include "engine/audio/AudioListener.h"
-#include "engine/io/ComponentRegistry.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/io/ComponentRegistry.h"
 
 namespace engine {
 

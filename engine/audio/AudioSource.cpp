@@ -1,6 +1,4 @@
 #include "engine/audio/AudioSource.h"
-#include "engine/io/ComponentRegistry.h"
-#include "engine/io/FieldTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +6,9 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/io/ComponentRegistry.h"
 #include "engine/io/EventLog.h"
+#include "engine/io/FieldTable.h"
 #include "engine/io/LogValue.h"
 
 namespace engine {

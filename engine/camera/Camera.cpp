@@ -1,6 +1,4 @@
 #include "engine/camera/Camera.h"
-#include "engine/io/ComponentRegistry.h"
-#include "engine/io/FieldTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +7,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 #include "engine/math/Mathf.h"
 
 namespace engine {

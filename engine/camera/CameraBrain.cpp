@@ -1,6 +1,4 @@
 #include "engine/camera/CameraBrain.h"
-#include "engine/io/ComponentRegistry.h"
-#include "engine/io/FieldTable.h"
 
 #include <algorithm>
 
@@ -8,7 +6,9 @@
 #include "engine/camera/TargetGroup.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/io/ComponentRegistry.h"
 #include "engine/io/EventLog.h"
+#include "engine/io/FieldTable.h"
 #include "engine/io/LogValue.h"
 #include "engine/math/Mathf.h"
 

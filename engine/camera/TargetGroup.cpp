@@ -1,10 +1,10 @@
 #include "engine/camera/TargetGroup.h"
-#include "engine/io/ComponentRegistry.h"
-#include "engine/io/FieldTable.h"
 
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 
 namespace engine {
 namespace {
@@ -97,9 +97,7 @@ void TargetGroup::Target::Reflect(FieldTable<TargetGroup::Target>& t) {
   t.Field("target", &Target::target).Field("weight", &Target::weight).Field("radius", &Target::radius);
 }
 
-void TargetGroup::Reflect(FieldTable<TargetGroup>& t) {
-  t.Field("targets", &TargetGroup::targets);
-}
+void TargetGroup::Reflect(FieldTable<TargetGroup>& t) { t.Field("targets", &TargetGroup::targets); }
 
 TETHERED_COMPONENT(TargetGroup)
 

@@ -1,4 +1,5 @@
 #include "engine/fx/MeshRenderer.h"
+
 #include "engine/io/ComponentRegistry.h"
 #include "engine/io/FieldTable.h"
 
@@ -22,9 +23,7 @@ Json FieldCodec<MeshSource>::Write(const MeshSource& m, WriteContext&) {
   return nullptr;
 }
 
-void MeshRenderer::Reflect(FieldTable<MeshRenderer>& t) {
-  t.Field("mesh", &MeshRenderer::mesh);
-}
+void MeshRenderer::Reflect(FieldTable<MeshRenderer>& t) { t.Field("mesh", &MeshRenderer::mesh); }
 
 TETHERED_COMPONENT(MeshRenderer)
 

@@ -1,7 +1,8 @@
 #include "engine/fx/Renderer.h"
-#include "engine/io/FieldTable.h"
 
 #include <algorithm>
+
+#include "engine/io/FieldTable.h"
 
 namespace engine {
 

@@ -75,7 +75,7 @@ class MissingComponent final : public Behaviour {
 
 #define TETHERED_REGISTRATION_CONCAT2(a, b) a##b
 #define TETHERED_REGISTRATION_CONCAT(a, b) TETHERED_REGISTRATION_CONCAT2(a, b)
-#define TETHERED_COMPONENT_NAMED(T, name)                                                      \
+#define TETHERED_COMPONENT_NAMED(T, name)                                                          \
   [[maybe_unused]] static const bool TETHERED_REGISTRATION_CONCAT(tetheredRegistered_, __LINE__) = \
       (::engine::ComponentRegistry::Register<T>(name), true);
 #define TETHERED_COMPONENT(T) TETHERED_COMPONENT_NAMED(T, #T)

@@ -4,13 +4,13 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
-#include <memory>
-#include <string>
-#include <type_traits>
 #include <vector>
 
 #include "engine/core/Asset.h"
@@ -89,8 +89,7 @@ class FieldTable {
     Declared(FieldTable& table, std::shared_ptr<detail::FieldRange<T>> range)
         : table_(table), range_(std::move(range)) {}
     // A value outside [lo, hi] is a load error naming the file, the path and both bounds.
-    Declared& Range(T lo, T hi)
-    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+    Declared& Range(T lo, T hi) requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
       *range_ = {true, lo, hi};
       return *this;
     }
@@ -111,12 +110,13 @@ class FieldTable {
   template <class T, class B>
   requires std::is_base_of_v<B, C> Declared<T> Field(const char* name, T B::*member) {
     auto range = std::make_shared<detail::FieldRange<T>>();
-    entries_.push_back({name,
-                        [member, range](C& obj, const Json& j, ReadContext& ctx) {
-                          FieldCodec<T>::Read(j, obj.*member, ctx);
-                          CheckRange(obj.*member, *range, ctx);
-                        },
-                        [member](const C& obj, WriteContext& ctx) { return FieldCodec<T>::Write(obj.*member, ctx); }});
+    entries_.push_back(
+        {name,
+         [member, range](C& obj, const Json& j, ReadContext& ctx) {
+           FieldCodec<T>::Read(j, obj.*member, ctx);
+           CheckRange(obj.*member, *range, ctx);
+         },
+         [member](const C& obj, WriteContext& ctx) { return FieldCodec<T>::Write(obj.*member, ctx); }});
     return Declared<T>(*this, std::move(range));
   }
 
@@ -149,7 +149,8 @@ class FieldTable {
   // Reads every field present in `j` (missing fields keep their defaults). A key that is neither a
   // field nor one of `reservedKeys` is a warning naming the file, the path and the key: the rest
   // still loads, so files from newer builds open, and a typo is seen at once.
-  void Read(C& obj, const Json& j, ReadContext& ctx, std::initializer_list<std::string_view> reservedKeys = {}) const {
+  void Read(C& obj, const Json& j, ReadContext& ctx,
+            std::initializer_list<std::string_view> reservedKeys = {}) const {
     for (auto& e : entries_) {
       auto it = j.find(e.name);
       if (it == j.end()) continue;
@@ -188,11 +189,12 @@ class FieldTable {
   template <class B>
   void AppendBase(const FieldTable<B>& base) {
     for (auto& e : base.entries())
-      entries_.push_back({e.name,
-                          [read = e.read](C& obj, const Json& j, ReadContext& ctx) { read(static_cast<B&>(obj), j, ctx); },
-                          [write = e.write](const C& obj, WriteContext& ctx) {
-                            return write(static_cast<const B&>(obj), ctx);
-                          }});
+      entries_.push_back(
+          {e.name,
+           [read = e.read](C& obj, const Json& j, ReadContext& ctx) { read(static_cast<B&>(obj), j, ctx); },
+           [write = e.write](const C& obj, WriteContext& ctx) {
+             return write(static_cast<const B&>(obj), ctx);
+           }});
   }
 
   static FieldTable Build() {
@@ -208,8 +210,9 @@ class FieldTable {
                       "TETHERED_BASE names a class this class does not derive from");
         t.AppendBase(FieldTable<B>::Of());
       } else {
-        static_assert(!std::is_base_of_v<Component, C>,
-                      "a component with a Reflect of its own declares its direct base with TETHERED_BASE(...)");
+        static_assert(
+            !std::is_base_of_v<Component, C>,
+            "a component with a Reflect of its own declares its direct base with TETHERED_BASE(...)");
       }
       C::Reflect(t);
     } else if constexpr (detail::InheritedFields<C>) {
@@ -289,7 +292,8 @@ template <>
 struct FieldCodec<bool> {
   static void Read(const Json& j, bool& v, ReadContext& ctx) {
     detail::Expect(j.is_boolean() || j.is_number_integer(), j, "a boolean", ctx);
-    v = j.is_boolean() ? j.get<bool>() : (j.is_number_unsigned() ? j.get<std::uint64_t>() != 0 : j.get<std::int64_t>() != 0);
+    v = j.is_boolean() ? j.get<bool>()
+                       : (j.is_number_unsigned() ? j.get<std::uint64_t>() != 0 : j.get<std::int64_t>() != 0);
   }
   static Json Write(bool v, WriteContext&) { return v; }
 };
@@ -424,7 +428,11 @@ struct FieldCodec<Ref<T>> {
     if (j.is_object() && j.contains("index")) {
       // {"ref": id, "component": "X", "index": n}: the n-th component of that type.
       auto all = go->GetComponents<T>();
-      std::size_t idx = j["index"].is_number_integer() ? j["index"].get<std::size_t>() : 0;
+      std::size_t idx = 0;
+      {
+        auto s = ctx.Enter("index");
+        idx = detail::ReadInteger<std::size_t>(j["index"], ctx);
+      }
       found = idx < all.size() ? all[idx] : nullptr;
     } else {
       found = go->GetComponent<T>();

@@ -40,6 +40,6 @@ struct FieldBaseDeclarer<void (D::*)(B*) const> {
 // component with its own Reflect declares it, in a public section; the field table checks at
 // compile time that it is declared by the class itself, so a forgotten one is an error instead of
 // a base field silently lost.
-#define TETHERED_BASE(...)           \
+#define TETHERED_BASE(...)               \
   using TetheredFieldBase = __VA_ARGS__; \
   void TetheredFieldBaseOf_(TetheredFieldBase*) const

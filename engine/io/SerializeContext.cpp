@@ -29,7 +29,8 @@ void ReadContext::Fail(const std::string& reason) const { throw LoadError(file_,
 
 void ReadContext::WarnUnknownKey(const std::string& key) const {
   std::string at = path();
-  Debug::LogWarning(file_ + ": " + (at.empty() ? std::string("/") : at) + ": unknown key \"" + key + "\" ignored");
+  Debug::LogWarning(file_ + ": " + (at.empty() ? std::string("/") : at) + ": unknown key \"" + key +
+                    "\" ignored");
 }
 
 std::string detail::FormatNumber(double v) {

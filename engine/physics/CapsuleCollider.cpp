@@ -1,8 +1,9 @@
 #include "engine/physics/CapsuleCollider.h"
-#include "engine/io/ComponentRegistry.h"
-#include "engine/io/FieldTable.h"
 
 #include <algorithm>
+
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 
 namespace engine {
 

@@ -1,5 +1,4 @@
 #include "engine/physics/Collider.h"
-#include "engine/io/FieldTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +6,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/io/FieldTable.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {

@@ -1,8 +1,8 @@
 #include "engine/physics/HingeJoint.h"
-#include "engine/io/ComponentRegistry.h"
-#include "engine/io/FieldTable.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {

@@ -1,9 +1,9 @@
 #include "engine/physics/MeshCollider.h"
-#include "engine/io/ComponentRegistry.h"
-#include "engine/io/FieldTable.h"
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 
 namespace engine {
 

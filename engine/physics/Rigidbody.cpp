@@ -1,12 +1,12 @@
 #include "engine/physics/Rigidbody.h"
-#include "engine/io/ComponentRegistry.h"
-#include "engine/io/FieldTable.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {

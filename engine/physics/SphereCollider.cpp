@@ -1,4 +1,5 @@
 #include "engine/physics/SphereCollider.h"
+
 #include "engine/io/ComponentRegistry.h"
 #include "engine/io/FieldTable.h"
 

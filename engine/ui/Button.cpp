@@ -1,4 +1,5 @@
 #include "engine/ui/Button.h"
+
 #include "engine/io/ComponentRegistry.h"
 
 namespace engine {

@@ -1,12 +1,12 @@
 #include "engine/ui/Canvas.h"
-#include "engine/io/ComponentRegistry.h"
-#include "engine/io/FieldTable.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/RectTransform.h"
 

@@ -1,12 +1,12 @@
 #include "engine/ui/EventSystem.h"
-#include "engine/io/ComponentRegistry.h"
-#include "engine/io/FieldTable.h"
 
 #include <algorithm>
 
 #include "engine/camera/Camera.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 

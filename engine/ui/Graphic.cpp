@@ -1,11 +1,11 @@
 #include "engine/ui/Graphic.h"
-#include "engine/io/FieldTable.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
+#include "engine/io/FieldTable.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 

@@ -1,8 +1,8 @@
 #include "engine/ui/Image.h"
-#include "engine/io/ComponentRegistry.h"
-#include "engine/io/FieldTable.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {

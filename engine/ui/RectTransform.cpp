@@ -1,8 +1,8 @@
 #include "engine/ui/RectTransform.h"
-#include "engine/io/ComponentRegistry.h"
-#include "engine/io/FieldTable.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {

@@ -1,6 +1,4 @@
 #include "engine/ui/ScrollRect.h"
-#include "engine/io/ComponentRegistry.h"
-#include "engine/io/FieldTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +7,8 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 #include "engine/ui/RectTransformUtility.h"
 
 namespace engine {

@@ -1,9 +1,9 @@
 #include "engine/ui/Selectable.h"
-#include "engine/io/FieldTable.h"
 
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/io/FieldTable.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 

@@ -1,5 +1,4 @@
 #include "engine/fx/particles/ParticleSystem.h"
-#include "engine/io/FieldTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsComponents.h"

@@ -18,7 +18,10 @@ struct ShopItem {
   bool owned = false;
   std::vector<std::string> tags;
   static void Reflect(FieldTable<ShopItem>& t) {
-    t.Field("id", &ShopItem::id).Field("price", &ShopItem::price).Range(0, 100000).Field("owned", &ShopItem::owned);
+    t.Field("id", &ShopItem::id)
+        .Field("price", &ShopItem::price)
+        .Range(0, 100000)
+        .Field("owned", &ShopItem::owned);
     t.Field("tags", &ShopItem::tags);
   }
 };
@@ -76,9 +79,11 @@ TEST_F(RecordAssets, MalformedFilesGiveNullAndOneErrorNamingFilePathAndReason) {
   };
   const Case cases[] = {
       {R"({"id": "hat"})", ": /: expected an array of records, found object"},
-      {R"([{"id": "hat"}, {"id": "scarf", "price": "cheap"}])", ": /1/price: expected an integer, found string"},
+      {R"([{"id": "hat"}, {"id": "scarf", "price": "cheap"}])",
+       ": /1/price: expected an integer, found string"},
       {R"([{"id": "hat", "price": 1000000}])", ": /0/price: must be in 0..100000, found 1000000"},
-      {R"([{"id": "hat", "price": 4294967297}])", ": /0/price: expected an integer in -2147483648..2147483647"},
+      {R"([{"id": "hat", "price": 4294967297}])",
+       ": /0/price: expected an integer in -2147483648..2147483647"},
       {R"([{"id": "hat",)", ": /: is not valid JSON"},
   };
   for (const Case& c : cases) {

@@ -228,44 +228,62 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"TemplateMissing", R"({"objects": [{"template": "Nope/Nothing"}]})",
                       "/objects/0/template", "not found"},
         // Numbers that do not fit their field are errors, never wrapped or rounded to infinity.
-        MalformedCase{"IntegerBeyondInt", R"({"objects": [{"components": [{"type": "Mover", "count": 4294967297}]}]})",
-                      "/objects/0/components/0/count", "expected an integer in -2147483648..2147483647, found 4294967297"},
-        MalformedCase{"NegativeIntoUnsigned", R"({"objects": [{"components": [{"type": "Mover", "seed": -1}]}]})",
+        MalformedCase{"IntegerBeyondInt",
+                      R"({"objects": [{"components": [{"type": "Mover", "count": 4294967297}]}]})",
+                      "/objects/0/components/0/count",
+                      "expected an integer in -2147483648..2147483647, found 4294967297"},
+        MalformedCase{"NegativeIntoUnsigned",
+                      R"({"objects": [{"components": [{"type": "Mover", "seed": -1}]}]})",
                       "/objects/0/components/0/seed", "expected an integer in 0..4294967295, found -1"},
-        MalformedCase{"HugeFloatIntoInteger", R"({"objects": [{"components": [{"type": "Mover", "count": 1e300}]}]})",
+        MalformedCase{"HugeFloatIntoInteger",
+                      R"({"objects": [{"components": [{"type": "Mover", "count": 1e300}]}]})",
                       "/objects/0/components/0/count", "found 1e+300"},
-        MalformedCase{"FractionIntoInteger", R"({"objects": [{"components": [{"type": "Mover", "count": 1.5}]}]})",
+        MalformedCase{"FractionIntoInteger",
+                      R"({"objects": [{"components": [{"type": "Mover", "count": 1.5}]}]})",
                       "/objects/0/components/0/count", "expected an integer, found number"},
-        MalformedCase{"FloatOverflow", R"({"objects": [{"components": [{"type": "Mover", "speed": 1e300}]}]})",
-                      "/objects/0/components/0/speed", "expected a number in the range of a float, found 1e+300"},
-        MalformedCase{"FloatOverflowInVector", R"({"objects": [{"components": [{"type": "Mover", "dir": [0, -1e39, 0]}]}]})",
+        MalformedCase{
+            "FloatOverflow", R"({"objects": [{"components": [{"type": "Mover", "speed": 1e300}]}]})",
+            "/objects/0/components/0/speed", "expected a number in the range of a float, found 1e+300"},
+        MalformedCase{"FloatOverflowInVector",
+                      R"({"objects": [{"components": [{"type": "Mover", "dir": [0, -1e39, 0]}]}]})",
                       "/objects/0/components/0/dir/1", "range of a float"},
-        MalformedCase{"EnumIntegerNotAMember", R"({"objects": [{"components": [{"type": "Mover", "mode": 3}]}]})",
+        MalformedCase{"EnumIntegerNotAMember",
+                      R"({"objects": [{"components": [{"type": "Mover", "mode": 3}]}]})",
                       "/objects/0/components/0/mode", "3 is not a member of the enumeration"},
         MalformedCase{"DeclaredRange", R"({"objects": [{"components": [{"type": "Mover", "lanes": 9}]}]})",
                       "/objects/0/components/0/lanes", "must be in 1..8, found 9"},
         MalformedCase{"LayerWraps", R"({"objects": [{"layer": 4294967297}]})", "/objects/0/layer",
                       "layer must be 0..31, found 4294967297"},
-        MalformedCase{"LayerNegative", R"({"objects": [{"layer": -1}]})", "/objects/0/layer", "layer must be 0..31, found -1"},
-        MalformedCase{"IdBeyondInt64", R"({"objects": [{"id": 18446744073709551615}, {"id": 18446744073709551615}]})",
-                      "/objects/0/id", "an integer id must be in -9223372036854775808..9223372036854775807, found 18446744073709551615"},
-        MalformedCase{"ReferenceIdBeyondInt64",
-                      R"({"objects": [{"components": [{"type": "Mover", "target": {"ref": 18446744073709551615}}]}]})",
-                      "/objects/0/components/0/target", "an integer id must be in"},
+        MalformedCase{"LayerNegative", R"({"objects": [{"layer": -1}]})", "/objects/0/layer",
+                      "layer must be 0..31, found -1"},
+        MalformedCase{
+            "IdBeyondInt64", R"({"objects": [{"id": 18446744073709551615}, {"id": 18446744073709551615}]})",
+            "/objects/0/id",
+            "an integer id must be in -9223372036854775808..9223372036854775807, found 18446744073709551615"},
+        MalformedCase{
+            "ReferenceIdBeyondInt64",
+            R"({"objects": [{"components": [{"type": "Mover", "target": {"ref": 18446744073709551615}}]}]})",
+            "/objects/0/components/0/target", "an integer id must be in"},
         // Values that set how much work a run does have declared ranges (docs/scene-format.md).
-        MalformedCase{"RopeIterations", R"({"objects": [{"components": [{"type": "RopeSolver", "iterations": 1e9}]}]})",
+        MalformedCase{"RopeIterations",
+                      R"({"objects": [{"components": [{"type": "RopeSolver", "iterations": 1e9}]}]})",
                       "/objects/0/components/0/iterations", "must be in 1..64, found 1000000000"},
-        MalformedCase{"RopeParticles", R"({"objects": [{"components": [{"type": "Rope", "particleCount": 100000000}]}]})",
+        MalformedCase{"RopeParticles",
+                      R"({"objects": [{"components": [{"type": "Rope", "particleCount": 100000000}]}]})",
                       "/objects/0/components/0/particleCount", "must be in 2..512, found 100000000"},
-        MalformedCase{"MaxParticles",
-                      R"({"objects": [{"components": [{"type": "ParticleSystem", "maxParticles": 100000000}]}]})",
-                      "/objects/0/components/0/maxParticles", "must be in 0..50000, found 100000000"},
-        MalformedCase{"EmissionRate", R"({"objects": [{"components": [{"type": "ParticleSystem", "rateOverTime": 1e9}]}]})",
+        MalformedCase{
+            "MaxParticles",
+            R"({"objects": [{"components": [{"type": "ParticleSystem", "maxParticles": 100000000}]}]})",
+            "/objects/0/components/0/maxParticles", "must be in 0..50000, found 100000000"},
+        MalformedCase{"EmissionRate",
+                      R"({"objects": [{"components": [{"type": "ParticleSystem", "rateOverTime": 1e9}]}]})",
                       "/objects/0/components/0/rateOverTime", "must be in 0..10000, found 1000000000"},
-        MalformedCase{"BurstCount",
-                      R"({"objects": [{"components": [{"type": "ParticleSystem", "bursts": [{"count": 5}, {"count": 1e8}]}]}]})",
-                      "/objects/0/components/0/bursts/1/count", "must be in 0..10000, found 100000000"},
-        MalformedCase{"InheritedFieldChecked", R"({"objects": [{"components": [{"type": "Balloon", "buoyancy": 1e40}]}]})",
+        MalformedCase{
+            "BurstCount",
+            R"({"objects": [{"components": [{"type": "ParticleSystem", "bursts": [{"count": 5}, {"count": 1e8}]}]}]})",
+            "/objects/0/components/0/bursts/1/count", "must be in 0..10000, found 100000000"},
+        MalformedCase{"InheritedFieldChecked",
+                      R"({"objects": [{"components": [{"type": "Balloon", "buoyancy": 1e40}]}]})",
                       "/objects/0/components/0/buoyancy", "range of a float"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -416,14 +434,15 @@ TEST_F(SceneFiles, UnknownKeysAreWarnedWithFilePathAndKeyAndTheRestLoads) {
        "components": [{"type": "Mover", "sped": 3, "speed": 2, "enabled": false, "tuning": {"gian": 1, "gain": 4}},
                       {"type": "SomeFutureThing", "anything": 1}]}]})"),
                   "u.scene.json");
-  EXPECT_EQ(warnings_, (std::vector<std::string>{
-                           "u.scene.json: /objects/0: unknown key \"nmae\" ignored",
-                           "u.scene.json: /objects/0/transform: unknown key \"positon\" ignored",
-                           "u.scene.json: /objects/0/components/1: unknown component type 'SomeFutureThing'; kept as "
-                           "a placeholder",
-                           "u.scene.json: /objects/0/components/0/tuning: unknown key \"gian\" ignored",
-                           "u.scene.json: /objects/0/components/0: unknown key \"sped\" ignored",
-                       }));
+  EXPECT_EQ(warnings_,
+            (std::vector<std::string>{
+                "u.scene.json: /objects/0: unknown key \"nmae\" ignored",
+                "u.scene.json: /objects/0/transform: unknown key \"positon\" ignored",
+                "u.scene.json: /objects/0/components/1: unknown component type 'SomeFutureThing'; kept as "
+                "a placeholder",
+                "u.scene.json: /objects/0/components/0/tuning: unknown key \"gian\" ignored",
+                "u.scene.json: /objects/0/components/0: unknown key \"sped\" ignored",
+            }));
   Mover* m = s.GetRootGameObjects()[0]->GetComponent<Mover>();
   EXPECT_FLOAT_EQ(m->speed, 2);
   EXPECT_FLOAT_EQ(m->tuning.gain, 4);
@@ -439,8 +458,10 @@ TEST_F(SceneFiles, TypeNamesAtRunTimeComeFromTheRegistration) {
   EXPECT_EQ(ComponentRegistry::NameOf<Rigidbody>(), "Rigidbody");
   EXPECT_NE(ComponentRegistry::NameOf(*go->AddComponent<Unlisted>()).find("Unlisted"), std::string::npos);
   Scene& s = Fresh("p");
-  SceneFile::Read(s, Json::parse(R"({"objects": [{"components": [{"type": "SomeFutureThing"}]}]})"), "p.scene.json");
-  EXPECT_EQ(ComponentRegistry::NameOf(*s.GetRootGameObjects()[0]->GetComponent<MissingComponent>()), "SomeFutureThing");
+  SceneFile::Read(s, Json::parse(R"({"objects": [{"components": [{"type": "SomeFutureThing"}]}]})"),
+                  "p.scene.json");
+  EXPECT_EQ(ComponentRegistry::NameOf(*s.GetRootGameObjects()[0]->GetComponent<MissingComponent>()),
+            "SomeFutureThing");
 }
 
 TEST_F(SceneFiles, CopyRemapsReferencesInsideTheTreeAndKeepsThoseOutside) {
