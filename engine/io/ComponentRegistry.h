@@ -15,9 +15,9 @@ namespace engine {
 //   TETHERED_COMPONENT(Balloon)                     // registered as "Balloon"
 //   TETHERED_COMPONENT_NAMED(game::Head, "Head")    // when the class name is not the scene name
 //
-// The line runs before main. The libraries holding such lines are linked whole (see
-// tethered_library in cmake/Warnings.cmake), so a type no code names is still registered. The same
-// field table reads and writes a component.
+// The line runs before main; a name clash or a reserved field name stops the program there with
+// the reason. Executables link our libraries whole (tethered_link_whole in cmake/Warnings.cmake),
+// so a type no code names is still registered. The same field table reads and writes a component.
 struct ComponentType {
   std::string name;
   std::type_index type;

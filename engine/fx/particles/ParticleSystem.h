@@ -121,7 +121,7 @@ class ParticleSystem final : public Behaviour {
   std::vector<Bounds> candidateBounds_;
 };
 
-// Registers ParticleSystem with the component registry and installs its step (after the rope) and
+// Installs the particle step (after the rope) and
 // its collision messages (after the trigger and collision callbacks). Safe to call more than once.
 void RegisterParticleComponents();
 

@@ -54,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadMesh{"IndexOutOfRange", "{" TRI R"(, "triangles": [0, 1, 3]})", "/triangles/2",
                 "outside the 3 vertices"},
+        BadMesh{"IndexWouldWrap", "{" TRI R"(, "triangles": [0, 1, 4294967296]})", "/triangles/2",
+                "expected an integer in -2147483648..2147483647, found 4294967296"},
         BadMesh{"NegativeIndex", "{" TRI R"(, "subMeshes": [[0,1,2],[0,-1,2]]})", "/subMeshes/1/1",
                 "outside"},
         BadMesh{"PartialTriangle", "{" TRI R"(, "triangles": [0, 1]})", "/triangles",
