@@ -7,6 +7,7 @@
 #include "engine/core/Asset.h"
 #include "engine/core/EnumNames.h"
 #include "engine/io/FieldTableFwd.h"
+#include "engine/io/JsonFwd.h"
 
 namespace engine {
 

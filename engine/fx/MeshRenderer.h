@@ -5,6 +5,8 @@
 #include "engine/core/EnumNames.h"
 #include "engine/fx/Mesh.h"
 #include "engine/fx/Renderer.h"
+#include "engine/io/FieldTableFwd.h"
+#include "engine/io/JsonFwd.h"
 
 namespace engine {
 

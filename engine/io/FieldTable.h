@@ -37,8 +37,11 @@ namespace engine {
 //     t.Property("stretchingScale", &Rope::stretchingScale, &Rope::SetStretchingScale);
 //   }
 //
-// A class's table starts with its base's (TETHERED_BASE names it); a class without a Reflect of its
-// own has its base's fields. Supported field types: bool, integers, float, double, std::string,
+// A class's table starts with its base's (TETHERED_BASE names it; a component with a Reflect of its
+// own that forgets it does not compile); a class without a Reflect of its own has its base's fields.
+// A plain struct that inherits fields declares TETHERED_BASE too (nothing can tell it forgot).
+// A number outside a declared Range, or outside what the field's type holds, is a LoadError.
+// Supported field types: bool, integers, float, double, std::string,
 // Vector2/3/4, Quaternion, Color, enums (member names; integers accepted when they are members),
 // Ref<GameObject>, Ref<SomeComponent>, std::shared_ptr<SomeAsset> (resource path), std::vector of
 // these, and any struct with its own Reflect (a JSON object).

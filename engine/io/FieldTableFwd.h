@@ -10,11 +10,7 @@
 //
 // The .cpp includes engine/io/FieldTable.h, defines Reflect and registers the type with
 // TETHERED_COMPONENT(Balloon) (engine/io/ComponentRegistry.h).
-#include <nlohmann/json_fwd.hpp>
-
 namespace engine {
-
-using Json = nlohmann::json;
 
 template <class C>
 class FieldTable;

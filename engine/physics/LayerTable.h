@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/io/FieldTableFwd.h"
+#include "engine/io/JsonFwd.h"
 
 namespace engine {
 
