@@ -11,17 +11,29 @@ function(tethered_target target)
   target_link_libraries(${target} PRIVATE tethered_options)
 endfunction()
 
-# tethered_link_whole(<executable>): every object of our own static libraries that the executable
-# links, directly or not, goes into it. Component types register
-# themselves from their own .cpp files, which no code needs to name, so the linker must not drop
-# unreferenced objects. The archives are given once more, whole, ahead of the normal library list
-# (which then finds everything already defined); CMake's own WHOLE_ARCHIVE feature repeats an
-# archive in the list of a static dependency chain before CMake 3.30, which defines symbols twice.
-# Runs at the end of configuration, when every library target exists.
-function(tethered_link_whole target)
-  # Deferred arguments are expanded when the call runs, so the name goes in as a literal.
-  cmake_language(EVAL CODE
-    "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL _tethered_apply_link_whole [[${target}]])")
+# Every executable gets every object of our own static libraries that it links, directly or not.
+# Component types register themselves from their own .cpp files, which no code needs to name, so
+# the linker must not drop unreferenced objects. The archives are given once more, whole, ahead of
+# the normal library list (which then finds everything already defined); CMake's own WHOLE_ARCHIVE
+# feature repeats an archive along a chain of static libraries before CMake 3.30, which defines
+# symbols twice. Runs at the end of the top-level directory, for every executable of the build,
+# so a new program (a tool, a fuzz target) needs nothing of its own.
+cmake_language(DEFER CALL _tethered_link_whole_everywhere)
+
+function(_tethered_link_whole_everywhere)
+  set(dirs ${CMAKE_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "EXECUTABLE")
+        _tethered_apply_link_whole(${target})
+      endif()
+    endforeach()
+  endwhile()
 endfunction()
 
 function(_tethered_collect_ours item out_var)

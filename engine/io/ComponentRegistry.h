@@ -16,8 +16,8 @@ namespace engine {
 //   TETHERED_COMPONENT_NAMED(game::Head, "Head")    // when the class name is not the scene name
 //
 // The line runs before main; a name clash or a reserved field name stops the program there with
-// the reason. Executables link our libraries whole (tethered_link_whole in cmake/Warnings.cmake),
-// so a type no code names is still registered. The same field table reads and writes a component.
+// the reason. Every executable links our static libraries whole (cmake/Warnings.cmake), so a type
+// no code names is still registered. The same field table reads and writes a component.
 struct ComponentType {
   std::string name;
   std::type_index type;
