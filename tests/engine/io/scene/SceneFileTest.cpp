@@ -43,6 +43,9 @@ class Mover : public Behaviour {
   std::vector<Ref<GameObject>> waypoints;
   std::uint32_t seed = 0;
   int lanes = 1;
+  int gear() const { return gear_; }
+  void SetGear(int g) { gear_ = g; }
+  int gear_ = 0;
 
   TETHERED_BASE(Behaviour);
   static void Reflect(FieldTable<Mover>& t) {
@@ -59,7 +62,9 @@ class Mover : public Behaviour {
         .Field("waypoints", &Mover::waypoints)
         .Field("seed", &Mover::seed)
         .Field("lanes", &Mover::lanes)
-        .Range(1, 8);
+        .Range(1, 8)
+        .Property("gear", &Mover::gear, &Mover::SetGear)
+        .Range(0, 5);
   }
 };
 
@@ -252,6 +257,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "/objects/0/components/0/mode", "3 is not a member of the enumeration"},
         MalformedCase{"DeclaredRange", R"({"objects": [{"components": [{"type": "Mover", "lanes": 9}]}]})",
                       "/objects/0/components/0/lanes", "must be in 1..8, found 9"},
+        MalformedCase{"DeclaredRangeOnProperty",
+                      R"({"objects": [{"components": [{"type": "Mover", "gear": -1}]}]})",
+                      "/objects/0/components/0/gear", "must be in 0..5, found -1"},
         MalformedCase{"LayerWraps", R"({"objects": [{"layer": 4294967297}]})", "/objects/0/layer",
                       "layer must be 0..31, found 4294967297"},
         MalformedCase{"LayerNegative", R"({"objects": [{"layer": -1}]})", "/objects/0/layer",
