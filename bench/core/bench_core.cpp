@@ -29,6 +29,7 @@ class Spinner : public Behaviour {
     angle += speed;
     ++updates;
   }
+  TETHERED_BASE(Behaviour);
   static void Reflect(FieldTable<Spinner>& t) {
     t.Field("angle", &Spinner::angle).Field("speed", &Spinner::speed);
   }

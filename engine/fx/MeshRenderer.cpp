@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 
 namespace engine {
 namespace {
@@ -95,5 +97,9 @@ Json FieldCodec<MeshSource>::Write(const MeshSource& m, WriteContext&) {
   if (m.asset && !m.asset->resourcePath().empty()) return m.asset->resourcePath();
   return nullptr;
 }
+
+void MeshRenderer::Reflect(FieldTable<MeshRenderer>& t) { t.Field("mesh", &MeshRenderer::mesh); }
+
+TETHERED_COMPONENT(MeshRenderer)
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 #include "engine/core/EnumNames.h"
 #include "engine/fx/Mesh.h"
 #include "engine/fx/Renderer.h"
+#include "engine/io/FieldTableFwd.h"
+#include "engine/io/JsonFwd.h"
 
 namespace engine {
 
@@ -40,10 +42,8 @@ class MeshRenderer : public Renderer {
   void SetPrimitive(PrimitiveType p) { mesh = {p, nullptr}; }
   void SetMesh(std::shared_ptr<Mesh> m) { mesh = {std::nullopt, std::move(m)}; }
 
-  static void Reflect(FieldTable<MeshRenderer>& t) {
-    Renderer::Reflect(t);
-    t.Field("mesh", &MeshRenderer::mesh);
-  }
+  TETHERED_BASE(Renderer);
+  static void Reflect(FieldTable<MeshRenderer>& t);
 };
 
 }  // namespace engine

@@ -104,9 +104,19 @@ class TreeReader {
     return go;
   }
 
+  // Keys of an entry that no reader takes: warned, not fatal, so a typo is seen and the rest loads.
+  void WarnUnknownKeys(const Json& j, std::initializer_list<std::string_view> known) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      bool found = false;
+      for (std::string_view k : known) found = found || k == it.key();
+      if (!found) ctx_.WarnUnknownKey(it.key());
+    }
+  }
+
   void ReadTransform(const Json& t, Transform* tr) {
     auto s = ctx_.Enter("transform");
     detail::Expect(t.is_object(), t, "an object", ctx_);
+    WarnUnknownKeys(t, {"position", "rotation", "scale"});
     auto field = [&](const char* name, auto& value) {
       if (auto it = t.find(name); it != t.end()) {
         auto f = ctx_.Enter(name);
@@ -131,10 +141,11 @@ class TreeReader {
     }
     if (auto it = j.find("layer"); it != j.end()) {
       auto s = ctx_.Enter("layer");
-      int layer = 0;
-      FieldCodec<int>::Read(*it, layer, ctx_);
-      if (layer < 0 || layer > 31) ctx_.Fail("layer must be 0..31, found " + std::to_string(layer));
-      go->layer = layer;
+      detail::Expect(it->is_number_integer(), *it, "a layer number 0..31", ctx_);
+      bool inRange = it->is_number_unsigned() ? it->get<std::uint64_t>() <= 31
+                                              : it->get<std::int64_t>() >= 0 && it->get<std::int64_t>() <= 31;
+      if (!inRange) ctx_.Fail("layer must be 0..31, found " + it->dump());
+      go->layer = it->get<int>();
     }
     if (auto it = j.find("tag"); it != j.end()) {
       auto s = ctx_.Enter("tag");
@@ -155,13 +166,7 @@ class TreeReader {
     auto it = j.find("id");
     if (it == j.end()) return;
     auto s = ctx_.Enter("id");
-    std::string key;
-    if (it->is_string())
-      key = it->get<std::string>();
-    else if (it->is_number_integer())
-      key = std::to_string(it->get<long long>());
-    else
-      ctx_.Fail(std::string("an id must be a string or an integer, found ") + it->type_name());
+    std::string key = ObjectIdKey(*it, ctx_);
     if (!ctx_.objectsById.emplace(key, go).second) ctx_.Fail("duplicate id " + key);
   }
 
@@ -171,6 +176,7 @@ class TreeReader {
       ctx_.Fail("objects nest deeper than " + std::to_string(SceneFile::kMaxObjectDepth) + " levels");
     if (j.contains("template")) return BuildFromTemplate(j, parent);
 
+    WarnUnknownKeys(j, {"id", "name", "active", "layer", "tag", "transform", "components", "children"});
     GameObject* go = NewObject("GameObject", parent);
     RegisterId(j, go);
     ReadHeader(j, go);
@@ -218,6 +224,7 @@ class TreeReader {
 
   // A template entry: the template's own tree (with its own ids), then the entry's overrides.
   GameObject* BuildFromTemplate(const Json& j, Transform* parent) {
+    WarnUnknownKeys(j, {"template", "id", "name", "active", "layer", "tag", "transform", "components"});
     GameObject* go = nullptr;
     {
       auto s = ctx_.Enter("template");

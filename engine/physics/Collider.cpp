@@ -6,6 +6,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/io/FieldTable.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -189,5 +190,9 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
 Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
 Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
 GameObject* RaycastHit::gameObject() const { return collider ? collider->gameObject() : nullptr; }
+
+void Collider::Reflect(FieldTable<Collider>& t) {
+  t.Property("isTrigger", &Collider::isTrigger, &Collider::SetIsTrigger);
+}
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/fx/MeshRenderer.h"
 #include "engine/fx/SkinnedMeshRenderer.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 
 namespace engine {
 
@@ -35,5 +37,12 @@ Collider::ShapeDesc MeshCollider::DescribeShape() const {
   d.points = vertices_;
   return d;
 }
+
+void MeshCollider::Reflect(FieldTable<MeshCollider>& t) {
+  t.Property("vertices", &MeshCollider::vertices, &MeshCollider::SetVertices);
+  t.Property("convex", &MeshCollider::convex, &MeshCollider::SetConvex);
+}
+
+TETHERED_COMPONENT(MeshCollider)
 
 }  // namespace engine

@@ -18,11 +18,8 @@ class MeshCollider final : public Collider {
 
   void Awake() override;
 
-  static void Reflect(FieldTable<MeshCollider>& t) {
-    Collider::Reflect(t);
-    t.Property("vertices", &MeshCollider::vertices, &MeshCollider::SetVertices);
-    t.Property("convex", &MeshCollider::convex, &MeshCollider::SetConvex);
-  }
+  TETHERED_BASE(Collider);
+  static void Reflect(FieldTable<MeshCollider>& t);
 
  protected:
   ShapeDesc DescribeShape() const override;

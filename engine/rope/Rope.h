@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/io/FieldTable.h"
+#include "engine/io/FieldTableFwd.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
@@ -40,18 +40,8 @@ class Rope final : public Behaviour {
   Vector3 startPoint() const;
   Vector3 endPoint() const;
 
-  static void Reflect(FieldTable<Rope>& t) {
-    t.Field("startBody", &Rope::startBody);
-    t.Field("endBody", &Rope::endBody);
-    t.Field("startOffset", &Rope::startOffset);
-    t.Field("endOffset", &Rope::endOffset);
-    t.Field("particleCount", &Rope::particleCount);
-    t.Field("restLength", &Rope::restLength);
-    t.Property("stretchingScale", &Rope::stretchingScale, &Rope::SetStretchingScale);
-    t.Field("particleRadius", &Rope::particleRadius);
-    t.Field("particleMass", &Rope::particleMass);
-    t.Field("collisionMask", &Rope::collisionMask);
-  }
+  TETHERED_BASE(Behaviour);
+  static void Reflect(FieldTable<Rope>& t);
 
   void OnEnable() override;
   // Lays the particles on the straight line between the ends, at rest.

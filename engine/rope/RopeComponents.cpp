@@ -17,9 +17,6 @@ void RegisterRopeComponents() {
   if (done) return;
   done = true;
   RegisterPhysicsComponents();
-  ComponentRegistry::Register<RopeSolver>("RopeSolver");
-  ComponentRegistry::Register<Rope>("Rope");
-  ComponentRegistry::Register<RopeRenderer>("RopeRenderer");
   ColliderWorld::GetInstance();
   PlayerLoop::AddHook(FrameStage::FixedStep, 10, [] {
     ColliderWorld::GetInstance().BeginStep();

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 #include "engine/rope/Rope.h"
 
 namespace engine {
@@ -40,5 +42,7 @@ RopeRenderer::Bulge RopeRenderer::bulge() const {
 }
 
 Rope* RopeRenderer::rope() const { return GetComponent<Rope>(); }
+
+TETHERED_COMPONENT(RopeRenderer)
 
 }  // namespace engine

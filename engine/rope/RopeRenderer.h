@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/fx/Renderer.h"
-#include "engine/io/FieldTable.h"
+#include "engine/io/FieldTableFwd.h"
 
 namespace engine {
 
@@ -40,7 +40,7 @@ class RopeRenderer final : public Renderer {
   // The rope this draws: the Rope on the same object, or null.
   Rope* rope() const;
 
-  static void Reflect(FieldTable<RopeRenderer>& t) { Renderer::Reflect(t); }
+  TETHERED_BASE(Renderer);
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
+#include "engine/io/FieldTable.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
@@ -72,5 +73,11 @@ const std::vector<Graphic*>& Graphic::allGraphics() { return Enabled(); }
 void Graphic::Awake() { RectTransform::Ensure(gameObject()); }
 void Graphic::OnEnable() { Enabled().push_back(this); }
 void Graphic::OnDisable() { std::erase(Enabled(), this); }
+
+void Graphic::Reflect(FieldTable<Graphic>& t) {
+  t.Field("color", &Graphic::color)
+      .Property("material", &Graphic::sharedMaterial, &Graphic::SetSharedMaterial)
+      .Field("raycastTarget", &Graphic::raycastTarget);
+}
 
 }  // namespace engine

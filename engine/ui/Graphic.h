@@ -4,8 +4,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/fx/Material.h"
-#include "engine/io/FieldTable.h"
+#include "engine/io/FieldTableFwd.h"
 #include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
 
 namespace engine {
 
@@ -36,12 +37,9 @@ class Graphic : public Behaviour {
   void SetMaterial(std::shared_ptr<Material> m) { SetSharedMaterial(std::move(m)); }
   bool HasInstance() const;
 
-  template <class C>
-  static void Reflect(FieldTable<C>& t) {
-    t.Field("color", &Graphic::color)
-        .Property("material", &Graphic::sharedMaterial, &Graphic::SetSharedMaterial)
-        .Field("raycastTarget", &Graphic::raycastTarget);
-  }
+
+  TETHERED_BASE(Behaviour);
+  static void Reflect(FieldTable<Graphic>& t);
 
   RectTransform* rectTransform() const;
   // The nearest enabled canvas at or above this graphic, or null (then it is neither drawn nor hit).

@@ -32,13 +32,8 @@ class Image final : public Graphic {
   bool preserveAspect = false;
 
   // "type" names the component in scene files, so the image type is stored as "imageType".
-  static void Reflect(FieldTable<Image>& t) {
-    Graphic::Reflect(t);
-    t.Field("sprite", &Image::sprite)
-        .Field("imageType", &Image::type)
-        .Field("fillAmount", &Image::fillAmount)
-        .Field("preserveAspect", &Image::preserveAspect);
-  }
+  TETHERED_BASE(Graphic);
+  static void Reflect(FieldTable<Image>& t);
 
   // Sizes the element to the sprite's natural size (anchors close onto anchorMin). No sprite: no
   // change.

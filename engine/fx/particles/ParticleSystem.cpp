@@ -10,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -331,7 +332,6 @@ void RegisterParticleComponents() {
   if (done) return;
   done = true;
   RegisterPhysicsComponents();
-  ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
   PlayerLoop::AddHook(FrameStage::FixedStep, 15, [] {
     for (ParticleSystem* ps : LiveSnapshot(Active())) ps->Step(Time::fixedDeltaTime);
   });
@@ -340,5 +340,37 @@ void RegisterParticleComponents() {
       if (ps->isActiveAndEnabled()) ps->DeliverCollisions();
   });
 }
+
+void ParticleBurst::Reflect(FieldTable<ParticleBurst>& t) {
+  t.Field("time", &ParticleBurst::time);
+  t.Field("count", &ParticleBurst::count).Range(0, 10000);
+}
+
+void ParticleSystem::Reflect(FieldTable<ParticleSystem>& t) {
+  t.Field("duration", &ParticleSystem::duration);
+  t.Field("looping", &ParticleSystem::looping);
+  t.Field("playOnAwake", &ParticleSystem::playOnAwake);
+  t.Field("startLifetime", &ParticleSystem::startLifetime);
+  t.Field("startSpeed", &ParticleSystem::startSpeed);
+  t.Field("startSize", &ParticleSystem::startSize);
+  t.Field("startColor", &ParticleSystem::startColor);
+  t.Field("gravityModifier", &ParticleSystem::gravityModifier);
+  t.Field("maxParticles", &ParticleSystem::maxParticles).Range(0, 50000);
+  t.Field("rateOverTime", &ParticleSystem::rateOverTime).Range(0, 10000);
+  t.Field("bursts", &ParticleSystem::bursts);
+  t.Field("coneAngle", &ParticleSystem::coneAngle);
+  t.Field("coneRadius", &ParticleSystem::coneRadius);
+  t.Field("collisionEnabled", &ParticleSystem::collisionEnabled);
+  t.Field("collidesWith", &ParticleSystem::collidesWith);
+  t.Field("collisionQuery", &ParticleSystem::collisionQuery);
+  t.Field("radiusScale", &ParticleSystem::radiusScale);
+  t.Field("bounce", &ParticleSystem::bounce);
+  t.Field("dampen", &ParticleSystem::dampen);
+  t.Field("lifetimeLoss", &ParticleSystem::lifetimeLoss);
+  t.Field("sendCollisionMessages", &ParticleSystem::sendCollisionMessages);
+  t.Field("randomSeed", &ParticleSystem::randomSeed);
+}
+
+TETHERED_COMPONENT(ParticleSystem)
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "engine/core/Debug.h"
+#include "engine/io/SerializeContext.h"
 #include "engine/physics/LayerMask.h"
 #include "tests/engine/physics/PhysicsTestSupport.h"
 

@@ -35,6 +35,7 @@ namespace {
 
 class Picky : public Behaviour {
  public:
+  TETHERED_BASE(Behaviour);
   Strict strict;
   static void Reflect(FieldTable<Picky>& t) { t.Field("strict", &Picky::strict); }
 };
