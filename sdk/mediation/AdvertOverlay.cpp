@@ -42,7 +42,8 @@ void AdvertOverlay::Build() {
   O::Label("Hint", p, {0, 0.02f}, {1, 0.16f}, "Tap the picture to visit", 44, O::Hex(0xffffff));
 
   countdown_ = O::Label("Countdown", a, {0, 0.17f}, {1, 0.26f}, "", 60, O::Hex(0xffe082), true);
-  O::BigButton("CloseButton", a, {0.25f, 0.05f}, {0.75f, 0.15f}, O::Hex(0xffffff), "Close", 72, O::Hex(0x1b1f3b))
+  O::BigButton("CloseButton", a, {0.25f, 0.05f}, {0.75f, 0.15f}, O::Hex(0xffffff), "Close", 72,
+               O::Hex(0x1b1f3b))
       ->onClick.AddListener([this] {
         if (onClose) onClose();
       });

@@ -35,10 +35,11 @@ bool Chance(float rate) {
 }
 
 void LogAd(const char* op, const AdInfo& info, EventLog::Fields extra = nullptr) {
-  EventLog::Fields f{{"op", op},
-                     {"format", EnumToString(info.format)},
-                     {"unit", info.adUnitId},
-                     {"placement", info.placement.empty() ? EventLog::Fields(nullptr) : EventLog::Fields(info.placement)}};
+  EventLog::Fields f{
+      {"op", op},
+      {"format", EnumToString(info.format)},
+      {"unit", info.adUnitId},
+      {"placement", info.placement.empty() ? EventLog::Fields(nullptr) : EventLog::Fields(info.placement)}};
   if (extra.is_object())
     for (auto& [k, v] : extra.items()) f[k] = v;
   EventLog::Write("ad", f);
@@ -105,9 +106,12 @@ void Mediation::Initialize() {
 
 AdEvents& Mediation::events(AdFormat format) {
   switch (format) {
-    case AdFormat::Interstitial: return interstitial;
-    case AdFormat::Rewarded: return rewarded;
-    case AdFormat::Banner: return banner;
+    case AdFormat::Interstitial:
+      return interstitial;
+    case AdFormat::Rewarded:
+      return rewarded;
+    case AdFormat::Banner:
+      return banner;
   }
   return interstitial;
 }
@@ -121,7 +125,9 @@ const Mediation::Unit* Mediation::Find(const std::string& id) const {
   return it == units_.end() ? nullptr : &it->second;
 }
 
-void Mediation::Later(std::function<void()> deliver) { pending_.push_back({Time::frameCount, std::move(deliver)}); }
+void Mediation::Later(std::function<void()> deliver) {
+  pending_.push_back({Time::frameCount, std::move(deliver)});
+}
 
 void Mediation::Load(AdFormat format, const std::string& adUnitId) {
   AdInfo info{adUnitId, format, ""};
@@ -192,7 +198,8 @@ void Mediation::Show(const std::string& adUnitId, const std::string& placement) 
     return;
   }
   if (!initialized_) return FailShow(info, AdError::kNotInitialised, "the SDK is not initialised yet");
-  if (!u || u->state != UnitState::Ready) return FailShow(info, AdError::kNotReady, "no advert is loaded for the unit");
+  if (!u || u->state != UnitState::Ready)
+    return FailShow(info, AdError::kNotReady, "no advert is loaded for the unit");
   if (onScreen_) return FailShow(info, AdError::kAlreadyShowing, "another advert is on screen");
   u->state = UnitState::Idle;  // the advert is used up whatever happens next
   ++u->shows;
@@ -243,7 +250,8 @@ void Mediation::FinishShowing(bool watched, bool forceReward) {
   onScreen_.reset();
   overlay_->Hide();
   Resume();
-  const bool pays = info.format == AdFormat::Rewarded && (forceReward || (watched && config_.rewarded.rewardEarned));
+  const bool pays =
+      info.format == AdFormat::Rewarded && (forceReward || (watched && config_.rewarded.rewardEarned));
   if (pays) {
     Later([this, info] {
       AdReward r;
@@ -404,7 +412,9 @@ bool Mediation::isDebuggerVisible() const { return debugger_->visible(); }
 
 std::vector<std::string> Mediation::DebuggerLines() const {
   std::vector<std::string> lines;
-  lines.push_back(std::string("SDK: ") + (initialized_ ? "initialised" : initStarted_ ? "starting" : "not started"));
+  lines.push_back(std::string("SDK: ") + (initialized_   ? "initialised"
+                                          : initStarted_ ? "starting"
+                                                         : "not started"));
   if (units_.empty()) lines.push_back("No advert units asked for yet");
   for (auto& [id, u] : units_) {
     std::string line = std::string(EnumToString(u.format)) + " " + id + ": " + EnumToString(state(id));
@@ -413,7 +423,8 @@ std::vector<std::string> Mediation::DebuggerLines() const {
     if (!u.lastError.empty()) line += "  last error: " + u.lastError;
     lines.push_back(line);
   }
-  if (onScreen_) lines.push_back("On screen: " + onScreen_->info.adUnitId + " for '" + onScreen_->info.placement + "'");
+  if (onScreen_)
+    lines.push_back("On screen: " + onScreen_->info.adUnitId + " for '" + onScreen_->info.placement + "'");
   return lines;
 }
 

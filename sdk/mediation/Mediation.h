@@ -154,5 +154,6 @@ class Mediation {
 }  // namespace sdk
 
 TETHERED_ENUM_NAMES(sdk::Mediation::UnitState, {"Idle", sdk::Mediation::UnitState::Idle},
-                    {"Loading", sdk::Mediation::UnitState::Loading}, {"Ready", sdk::Mediation::UnitState::Ready},
+                    {"Loading", sdk::Mediation::UnitState::Loading},
+                    {"Ready", sdk::Mediation::UnitState::Ready},
                     {"Showing", sdk::Mediation::UnitState::Showing})

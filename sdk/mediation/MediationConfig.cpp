@@ -31,14 +31,19 @@ void CheckRange(const AdBehaviour& b, const char* unit, engine::ReadContext& ctx
 
 const AdBehaviour& MediationConfig::For(AdFormat format) const {
   switch (format) {
-    case AdFormat::Interstitial: return interstitial;
-    case AdFormat::Rewarded: return rewarded;
-    case AdFormat::Banner: return banner;
+    case AdFormat::Interstitial:
+      return interstitial;
+    case AdFormat::Rewarded:
+      return rewarded;
+    case AdFormat::Banner:
+      return banner;
   }
   return interstitial;
 }
 
-std::string MediationConfig::DefaultFile() { return engine::Application::dataPath + "/Config/mediation.json"; }
+std::string MediationConfig::DefaultFile() {
+  return engine::Application::dataPath + "/Config/mediation.json";
+}
 
 MediationConfig MediationConfig::Load(const std::string& file) {
   MediationConfig config;

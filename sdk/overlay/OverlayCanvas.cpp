@@ -35,7 +35,8 @@ GameObject* OverlayCanvas::Create(const std::string& name, int sortingOrder) {
   auto* canvas = root->AddComponent<Canvas>();
   canvas->renderMode = RenderMode::ScreenSpaceOverlay;
   canvas->sortingOrder = sortingOrder;
-  canvas->scaleFactor = std::max(0.1f, std::min(Screen::width / kDesignWidth, Screen::height / kDesignHeight));
+  canvas->scaleFactor =
+      std::max(0.1f, std::min(Screen::width / kDesignWidth, Screen::height / kDesignHeight));
   SceneManager::MoveToDontDestroyOnLoad(root);
   return root;
 }
@@ -50,8 +51,8 @@ RectTransform* OverlayCanvas::Area(const char* name, Transform* parent, Vector2 
   return rt;
 }
 
-Image* OverlayCanvas::Box(const char* name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Color color,
-                          float margin) {
+Image* OverlayCanvas::Box(const char* name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax,
+                          Color color, float margin) {
   auto* image = Area(name, parent, anchorMin, anchorMax, margin)->gameObject()->AddComponent<Image>();
   image->color = color;
   return image;

@@ -65,7 +65,8 @@ void AnalyticsTransport::Open() {
     ss << in.rdbuf();
     cursor = nlohmann::json::parse(ss.str(), nullptr, false);
     if (cursor.is_discarded() || !cursor.is_object()) {
-      engine::Debug::LogWarning("Analytics: " + cursorPath + " is unreadable; every stored event is sent again");
+      engine::Debug::LogWarning("Analytics: " + cursorPath +
+                                " is unreadable; every stored event is sent again");
       cursor = nlohmann::json::object();
     }
   }
@@ -83,7 +84,8 @@ void AnalyticsTransport::Open() {
   const std::size_t end = text.rfind('\n');
   const std::size_t whole = end == std::string::npos ? 0 : end + 1;
   if (whole < text.size()) {
-    engine::Debug::LogWarning("Analytics: " + logPath + " ends in a torn line (a crash while it was written); dropped");
+    engine::Debug::LogWarning("Analytics: " + logPath +
+                              " ends in a torn line (a crash while it was written); dropped");
     fs::resize_file(logPath, whole, ec);
   }
   std::size_t pos = 0;
@@ -93,7 +95,8 @@ void AnalyticsTransport::Open() {
     pos = nl + 1;
     nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
     if (j.is_discarded() || !j.is_object() || !j.contains("seq") || !j["seq"].is_number_unsigned()) {
-      engine::Debug::LogWarning("Analytics: " + logPath + ": skipping a line that is not an event: " + line.substr(0, 80));
+      engine::Debug::LogWarning("Analytics: " + logPath +
+                                ": skipping a line that is not an event: " + line.substr(0, 80));
       continue;
     }
     const std::uint64_t seq = j["seq"].get<std::uint64_t>();
@@ -104,7 +107,8 @@ void AnalyticsTransport::Open() {
   if (newInstall) WriteCursor();
 
   fd_ = ::open(logPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd_ < 0) engine::Debug::LogError("Analytics: cannot write " + logPath + "; events are kept in memory only");
+  if (fd_ < 0)
+    engine::Debug::LogError("Analytics: cannot write " + logPath + "; events are kept in memory only");
 }
 
 void AnalyticsTransport::WriteCursor() {
@@ -116,7 +120,8 @@ void AnalyticsTransport::WriteCursor() {
   bool ok = fd >= 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
   if (fd >= 0) ::close(fd);
   ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) engine::Debug::LogError("Analytics: cannot write " + path + "; delivered events may be sent again");
+  if (!ok)
+    engine::Debug::LogError("Analytics: cannot write " + path + "; delivered events may be sent again");
 }
 
 void AnalyticsTransport::Track(const std::string& name, const nlohmann::ordered_json& params) {
@@ -134,7 +139,8 @@ void AnalyticsTransport::Track(const std::string& name, const nlohmann::ordered_
     if (WriteAll(fd_, line + "\n"))
       unsynced_ = true;
     else
-      engine::Debug::LogError("Analytics: writing " + std::string(kLogFile) + " failed; the event is kept in memory only");
+      engine::Debug::LogError("Analytics: writing " + std::string(kLogFile) +
+                              " failed; the event is kept in memory only");
   }
   queue_.push_back({seq, std::move(line)});
 }
@@ -150,7 +156,8 @@ void AnalyticsTransport::Pump(double seconds) {
 }
 
 void AnalyticsTransport::PostNext() {
-  const std::size_t count = std::min<std::size_t>(queue_.size(), static_cast<std::size_t>(options_.batchSize));
+  const std::size_t count =
+      std::min<std::size_t>(queue_.size(), static_cast<std::size_t>(options_.batchSize));
   std::string body = "{\"installId\":" + nlohmann::json(installId_).dump() + ",\"events\":[";
   for (std::size_t i = 0; i < count; ++i) body += (i ? "," : "") + queue_[i].line;
   body += "]}";
@@ -166,17 +173,19 @@ void AnalyticsTransport::OnAnswer(const HttpClient::Response& r, std::uint64_t l
     sent_ = last;
     WriteCursor();
     while (!queue_.empty() && queue_.front().seq <= last) queue_.pop_front();
-    if (failures_ > 0) engine::Debug::Log("Analytics: " + options_.endpoint + " answers again; sending the queue");
+    if (failures_ > 0)
+      engine::Debug::Log("Analytics: " + options_.endpoint + " answers again; sending the queue");
     failures_ = 0;
     wait_ = 0;
     return;
   }
   ++failures_;
-  wait_ = std::min<double>(options_.maxRetryDelay, options_.retryDelay * std::pow(2.0, std::min(failures_ - 1, 30)));
+  wait_ = std::min<double>(options_.maxRetryDelay,
+                           options_.retryDelay * std::pow(2.0, std::min(failures_ - 1, 30)));
   if (failures_ == 1)
-    engine::Debug::LogWarning("Analytics: posting " + std::to_string(count) + " events to " + options_.endpoint +
-                              " failed (" + r.error + "); " + std::to_string(queue_.size()) +
-                              " events wait on disk, retrying with backoff");
+    engine::Debug::LogWarning("Analytics: posting " + std::to_string(count) + " events to " +
+                              options_.endpoint + " failed (" + r.error + "); " +
+                              std::to_string(queue_.size()) + " events wait on disk, retrying with backoff");
 }
 
 }  // namespace sdk

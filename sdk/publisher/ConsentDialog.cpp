@@ -27,7 +27,8 @@ void ConsentDialog::Show() {
              "We and our partners use data from this device to choose the adverts you see and to learn "
              "how the game is played. You can change your answer at any time in Settings.",
              46, O::Hex(0x37474f));
-    O::BigButton("AcceptButton", c, {0.1f, 0.2f}, {0.9f, 0.36f}, O::Hex(0x43a047), "Accept", 76, O::Hex(0xffffff))
+    O::BigButton("AcceptButton", c, {0.1f, 0.2f}, {0.9f, 0.36f}, O::Hex(0x43a047), "Accept", 76,
+                 O::Hex(0xffffff))
         ->onClick.AddListener([this] {
           if (onAnswer) onAnswer(true);
         });

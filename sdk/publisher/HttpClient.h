@@ -12,9 +12,9 @@ namespace sdk {
 class HttpClient {
  public:
   struct Response {
-    long status = 0;     // the HTTP status; 0 when no answer came
+    long status = 0;  // the HTTP status; 0 when no answer came
     std::string body;
-    std::string error;   // why no answer came (refused, timed out, ...); empty otherwise
+    std::string error;  // why no answer came (refused, timed out, ...); empty otherwise
     bool ok() const { return error.empty() && status >= 200 && status < 300; }
   };
   using Callback = std::function<void(const Response&)>;

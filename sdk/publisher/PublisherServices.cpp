@@ -86,7 +86,9 @@ void PublisherServices::Initialize() {
   if (settings_.consentApplies && !consentAnswered_) OpenDialog();
 }
 
-void PublisherServices::Later(std::function<void()> deliver) { pending_.push_back({Time::frameCount, std::move(deliver)}); }
+void PublisherServices::Later(std::function<void()> deliver) {
+  pending_.push_back({Time::frameCount, std::move(deliver)});
+}
 
 void PublisherServices::StartRemoteConfig() {
   const std::string& where = settings_.remoteConfig;
@@ -99,12 +101,14 @@ void PublisherServices::StartRemoteConfig() {
       if (r.ok())
         remote_.Parse(r.body, where);
       else
-        Debug::LogWarning("Remote config: cannot fetch " + where + " (" + r.error + "); built-in values stay");
+        Debug::LogWarning("Remote config: cannot fetch " + where + " (" + r.error +
+                          "); built-in values stay");
       remoteSettled_ = true;
     });
     return;
   }
-  const std::string file = std::filesystem::path(where).is_absolute() ? where : Application::dataPath + "/" + where;
+  const std::string file =
+      std::filesystem::path(where).is_absolute() ? where : Application::dataPath + "/" + where;
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     Debug::LogWarning("Remote config: cannot read " + file + "; built-in values stay");
@@ -148,7 +152,9 @@ void PublisherServices::OnAnswer(bool accepted) {
   MaybeFirstLoads();
 }
 
-std::string PublisherServices::consentFile() const { return Application::persistentDataPath + "/consent.json"; }
+std::string PublisherServices::consentFile() const {
+  return Application::persistentDataPath + "/consent.json";
+}
 
 void PublisherServices::LoadConsent() {
   if (!Persistent(Application::persistentDataPath)) return;

@@ -6,7 +6,9 @@
 
 namespace sdk {
 
-std::string PublisherSettings::DefaultFile() { return engine::Application::dataPath + "/Config/publisher.json"; }
+std::string PublisherSettings::DefaultFile() {
+  return engine::Application::dataPath + "/Config/publisher.json";
+}
 
 PublisherSettings PublisherSettings::Load(const std::string& file) {
   PublisherSettings s;
@@ -20,14 +22,16 @@ PublisherSettings PublisherSettings::Load(const std::string& file) {
       auto scope = ctx.Enter(field);
       ctx.Fail(why);
     };
-    check(s.analyticsBatchSize >= 1 && s.analyticsBatchSize <= 1000, "analyticsBatchSize", "must be 1 to 1000");
+    check(s.analyticsBatchSize >= 1 && s.analyticsBatchSize <= 1000, "analyticsBatchSize",
+          "must be 1 to 1000");
     check(s.analyticsRetryDelay > 0, "analyticsRetryDelay", "must be more than 0 seconds");
     check(s.analyticsMaxRetryDelay >= s.analyticsRetryDelay, "analyticsMaxRetryDelay",
           "must not be less than analyticsRetryDelay");
     check(s.analyticsRequestTimeout > 0, "analyticsRequestTimeout", "must be more than 0 seconds");
     check(s.remoteConfigTimeout > 0, "remoteConfigTimeout", "must be more than 0 seconds");
   } catch (const engine::LoadError& e) {
-    engine::Debug::LogError(std::string("Publisher services: ") + e.what() + " (using the built-in settings)");
+    engine::Debug::LogError(std::string("Publisher services: ") + e.what() +
+                            " (using the built-in settings)");
     return PublisherSettings{};
   }
   return s;

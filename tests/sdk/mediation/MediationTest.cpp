@@ -56,10 +56,16 @@ class MediationTest : public testing_support::EngineTest {
     for (AdFormat f : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner}) {
       auto& e = ads->events(f);
       const std::string k = EnumToString(f);
-      auto rec = [this, k](const std::string& what) { seen.push_back(std::to_string(Time::frameCount) + " " + k + " " + what); };
+      auto rec = [this, k](const std::string& what) {
+        seen.push_back(std::to_string(Time::frameCount) + " " + k + " " + what);
+      };
       e.loaded.AddListener([rec](const sdk::AdInfo&) { rec("loaded"); });
-      e.loadFailed.AddListener([rec](const std::string&, const sdk::AdError& er) { rec("load-failed " + std::to_string(er.code)); });
-      e.displayFailed.AddListener([rec](const sdk::AdInfo&, const sdk::AdError& er) { rec("display-failed " + std::to_string(er.code)); });
+      e.loadFailed.AddListener([rec](const std::string&, const sdk::AdError& er) {
+        rec("load-failed " + std::to_string(er.code));
+      });
+      e.displayFailed.AddListener([rec](const sdk::AdInfo&, const sdk::AdError& er) {
+        rec("display-failed " + std::to_string(er.code));
+      });
       e.displayed.AddListener([rec](const sdk::AdInfo&) { rec("displayed"); });
       e.clicked.AddListener([rec](const sdk::AdInfo&) { rec("clicked"); });
       e.hidden.AddListener([rec](const sdk::AdInfo&) { rec("hidden"); });
@@ -123,9 +129,10 @@ TEST_F(MediationTest, RewardedAdvertPausesTheGameAndPaysBeforeItHides) {
   EXPECT_EQ(Time::timeScale, 1.0f);
   EXPECT_EQ(Events(), (std::vector<std::string>{"rewarded loaded", "rewarded displayed", "rewarded reward",
                                                 "rewarded hidden"}));
-  EXPECT_EQ(AdLines(), (std::vector<std::string>{"load reward-1 -", "loaded reward-1 -", "show reward-1 InGame_Skip",
-                                                 "displayed reward-1 InGame_Skip", "reward reward-1 InGame_Skip",
-                                                 "hidden reward-1 InGame_Skip"}));
+  EXPECT_EQ(AdLines(),
+            (std::vector<std::string>{"load reward-1 -", "loaded reward-1 -", "show reward-1 InGame_Skip",
+                                      "displayed reward-1 InGame_Skip", "reward reward-1 InGame_Skip",
+                                      "hidden reward-1 InGame_Skip"}));
 }
 
 struct ConfigCase {
@@ -159,29 +166,36 @@ const auto kShow = [](Mediation& m) { m.Show(kReward, "p"); };
 
 INSTANTIATE_TEST_SUITE_P(
     Mediation, OutcomesFromConfig,
-    testing::Values(
-        ConfigCase{"NoFill", [](auto& c) { c.rewarded.fillRate = 0; }, kShow,
-                   {"rewarded load-failed 204", "rewarded display-failed -24"}},
-        ConfigCase{"DisplayFailure", [](auto& c) { c.rewarded.displayFailureRate = 1; }, kShow,
-                   {"rewarded loaded", "rewarded display-failed -5"}},
-        ConfigCase{"NoRewardEarned", [](auto& c) { c.rewarded.rewardEarned = false; }, kShow,
-                   {"rewarded loaded", "rewarded displayed", "rewarded hidden"}},
-        ConfigCase{"ClosedEarlyPaysNothing", [](auto&) {},
-                   [](Mediation& m) {
-                     m.Show(kReward, "p");
-                     Frames(20);
-                     m.Hide(kReward);
-                   },
-                   {"rewarded loaded", "rewarded displayed", "rewarded hidden"}},
-        ConfigCase{"SecondAdvertWhileOneIsUp", [](auto&) {},
-                   [](Mediation& m) {
-                     m.Load(AdFormat::Interstitial, kInter);
-                     Frames(10);
-                     m.Show(kInter, "GameWin");
-                     m.Show(kReward, "p");
-                   },
-                   {"rewarded loaded", "interstitial loaded", "interstitial displayed", "rewarded display-failed -23",
-                    "interstitial hidden"}}));
+    testing::Values(ConfigCase{"NoFill",
+                               [](auto& c) { c.rewarded.fillRate = 0; },
+                               kShow,
+                               {"rewarded load-failed 204", "rewarded display-failed -24"}},
+                    ConfigCase{"DisplayFailure",
+                               [](auto& c) { c.rewarded.displayFailureRate = 1; },
+                               kShow,
+                               {"rewarded loaded", "rewarded display-failed -5"}},
+                    ConfigCase{"NoRewardEarned",
+                               [](auto& c) { c.rewarded.rewardEarned = false; },
+                               kShow,
+                               {"rewarded loaded", "rewarded displayed", "rewarded hidden"}},
+                    ConfigCase{"ClosedEarlyPaysNothing",
+                               [](auto&) {},
+                               [](Mediation& m) {
+                                 m.Show(kReward, "p");
+                                 Frames(20);
+                                 m.Hide(kReward);
+                               },
+                               {"rewarded loaded", "rewarded displayed", "rewarded hidden"}},
+                    ConfigCase{"SecondAdvertWhileOneIsUp",
+                               [](auto&) {},
+                               [](Mediation& m) {
+                                 m.Load(AdFormat::Interstitial, kInter);
+                                 Frames(10);
+                                 m.Show(kInter, "GameWin");
+                                 m.Show(kReward, "p");
+                               },
+                               {"rewarded loaded", "interstitial loaded", "interstitial displayed",
+                                "rewarded display-failed -23", "interstitial hidden"}}));
 
 TEST_F(MediationTest, CloseButtonTapClosesUnpaidAndCoversTheGame) {
   Make();
@@ -189,7 +203,8 @@ TEST_F(MediationTest, CloseButtonTapClosesUnpaidAndCoversTheGame) {
   ads->Show(kReward, "p");
   RunFrames(1);
   ASSERT_TRUE(ui::CheckTap("AdvertOverlay/Advert/Picture"));
-  ASSERT_TRUE(ui::Tap("AdvertOverlay/Advert/CloseButton")) << ui::CheckTap("AdvertOverlay/Advert/CloseButton").reason;
+  ASSERT_TRUE(ui::Tap("AdvertOverlay/Advert/CloseButton"))
+      << ui::CheckTap("AdvertOverlay/Advert/CloseButton").reason;
   RunFrames(4);
   EXPECT_EQ(Events(), (std::vector<std::string>{"rewarded loaded", "rewarded displayed", "rewarded hidden"}));
   EXPECT_FALSE(ui::CheckTap("AdvertOverlay/Advert/CloseButton"));  // gone with the advert
@@ -226,7 +241,8 @@ TEST_P(OutcomesFromScript, OverrideTheConfig) {
   EXPECT_EQ(Events(), GetParam().events);
   if (std::string(GetParam().name) == "Unknown") {
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("ads.json: step 0 (ad) refused: unknown advert outcome 'skip'"), std::string::npos);
+    EXPECT_NE(errors[0].find("ads.json: step 0 (ad) refused: unknown advert outcome 'skip'"),
+              std::string::npos);
   } else {
     EXPECT_TRUE(errors.empty());
   }
@@ -236,11 +252,14 @@ INSTANTIATE_TEST_SUITE_P(
     Mediation, OutcomesFromScript,
     testing::Values(
         ScriptCase{"NoFillDuringTheLoad", R"([{"at":0,"ad":"no-fill"}])", {"rewarded load-failed 204"}},
-        ScriptCase{"FailDisplay", R"([{"at":0,"ad":"fail-display"}])",
+        ScriptCase{"FailDisplay",
+                   R"([{"at":0,"ad":"fail-display"}])",
                    {"rewarded loaded", "rewarded display-failed -5"}},
-        ScriptCase{"RewardGivenBeforeTheShow", R"([{"at":0.1,"ad":"reward"}])",
+        ScriptCase{"RewardGivenBeforeTheShow",
+                   R"([{"at":0.1,"ad":"reward"}])",
                    {"rewarded loaded", "rewarded displayed", "rewarded reward", "rewarded hidden"}},
-        ScriptCase{"CloseGivenBeforeTheShow", R"([{"at":0.1,"ad":"close"}])",
+        ScriptCase{"CloseGivenBeforeTheShow",
+                   R"([{"at":0.1,"ad":"close"}])",
                    {"rewarded loaded", "rewarded displayed", "rewarded hidden"}},
         ScriptCase{"Unknown", R"([{"at":0,"ad":"skip"}])", {"rewarded loaded", "rewarded displayed"}}));
 
@@ -297,12 +316,13 @@ TEST_P(MalformedConfig, IsAnErrorNamingTheFileAndTheDefaultsStay) {
   EXPECT_EQ(c.interstitial.length, sdk::MediationConfig{}.interstitial.length);
 }
 
-INSTANTIATE_TEST_SUITE_P(Mediation, MalformedConfig,
-                         testing::Values(BadFile{"NotJson", "{\"rewarded\": ", "not valid JSON"},
-                                         BadFile{"WrongType", R"({"interstitial":{"length":9},"rewarded":{"fillRate":"most"}})",
-                                                 "/rewarded/fillRate: expected a number"},
-                                         BadFile{"OutOfRange", R"({"banner":{"displayFailureRate":2}})",
-                                                 "/banner/displayFailureRate: must be between 0 and 1"}));
+INSTANTIATE_TEST_SUITE_P(
+    Mediation, MalformedConfig,
+    testing::Values(BadFile{"NotJson", "{\"rewarded\": ", "not valid JSON"},
+                    BadFile{"WrongType", R"({"interstitial":{"length":9},"rewarded":{"fillRate":"most"}})",
+                            "/rewarded/fillRate: expected a number"},
+                    BadFile{"OutOfRange", R"({"banner":{"displayFailureRate":2}})",
+                            "/banner/displayFailureRate: must be between 0 and 1"}));
 
 TEST_F(MediationTest, ShippedConfigReadsCleanly) {
   std::vector<std::string> errors;

@@ -128,7 +128,8 @@ TEST_F(OverlayScreenshotTest, ConsentDialogHasTwoBigAnswers) {
   PixelImage img = Shoot("sdk-consent");
   ExpectColour(At(img, 0.2f, 0.2f + 0.6f * 0.28f), {0.263f, 0.627f, 0.278f}, "accept button");
   ExpectColour(At(img, 0.2f, 0.2f + 0.6f * 0.1f), {0.878f, 0.878f, 0.878f}, "decline button");
-  ExpectColour(At(img, 0.5f, 0.1f), Color{1, 0, 0} * 0.4f + Color{0.063f, 0.125f, 0.188f} * 0.6f, "shaded game");
+  ExpectColour(At(img, 0.5f, 0.1f), Color{1, 0, 0} * 0.4f + Color{0.063f, 0.125f, 0.188f} * 0.6f,
+               "shaded game");
 }
 
 }  // namespace

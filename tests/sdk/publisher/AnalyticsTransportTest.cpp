@@ -46,7 +46,8 @@ struct Collector {
 class AnalyticsTransportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = testing::TempDir() + "analytics-" + testing::UnitTest::GetInstance()->current_test_info()->name();
+    folder =
+        testing::TempDir() + "analytics-" + testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(folder);
   }
   void TearDown() override { std::filesystem::remove_all(folder); }
@@ -95,7 +96,8 @@ TEST_F(AnalyticsTransportTest, UnreachableEndpointLosesNothingAndTheQueueArrives
   {
     AnalyticsTransport t(Options(port));
     install = t.installId();
-    for (int level = 1; level <= 5; ++level) t.Track("level_started", {{"level", level}, {"ABtest", "a_0315_and"}});
+    for (int level = 1; level <= 5; ++level)
+      t.Track("level_started", {{"level", level}, {"ABtest", "a_0315_and"}});
     PumpFrames(t, 60);  // refused, and refused again after each backoff
     EXPECT_EQ(t.queued(), 5u);
     EXPECT_EQ(t.sentSequence(), 0u);

@@ -24,7 +24,8 @@ class LoopbackServer {
     port_ = port ? (http.bind_to_port("127.0.0.1", port) ? port : -1) : http.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) return false;
     thread_ = std::thread([this] { http.listen_after_bind(); });
-    for (int i = 0; i < 500 && !http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (int i = 0; i < 500 && !http.is_running(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return http.is_running();
   }
   void Stop() {
@@ -33,7 +34,9 @@ class LoopbackServer {
     thread_.join();
   }
   int port() const { return port_; }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
 
   // A loopback port nobody listens on (for now).
   static int FreePort() {

@@ -70,8 +70,10 @@ class PublisherServicesTest : public testing_support::EngineTest {
     ads->UseConfig(mc);
     services = std::make_unique<PublisherServices>(*ads);
     services->UseSettings(settings);
-    services->consentDialogOpened.AddListener([this] { notes.push_back(std::to_string(Time::frameCount) + " opened"); });
-    services->consentDialogClosed.AddListener([this] { notes.push_back(std::to_string(Time::frameCount) + " closed"); });
+    services->consentDialogOpened.AddListener(
+        [this] { notes.push_back(std::to_string(Time::frameCount) + " opened"); });
+    services->consentDialogClosed.AddListener(
+        [this] { notes.push_back(std::to_string(Time::frameCount) + " closed"); });
     services->Initialize();
     return *services;
   }
@@ -157,8 +159,9 @@ TEST_F(PublisherServicesTest, WithoutConsentRulesNoDialogAndAdvertsLoad) {
 TEST_F(PublisherServicesTest, MediationReadyCallBackFillsTheRecordFromRemoteConfig) {
   LoopbackServer server;
   server.http.Get("/config", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(R"({"interstitialTimer":"20","InterstitialStartTimer":"later","ab_experiment_group":"b_0315_and"})",
-                    "application/json");
+    res.set_content(
+        R"({"interstitialTimer":"20","InterstitialStartTimer":"later","ab_experiment_group":"b_0315_and"})",
+        "application/json");
   });
   ASSERT_TRUE(server.Start());
   sdk::PublisherSettings s = Settings(false);
