@@ -64,14 +64,19 @@ void AnalyticsTransport::Open() {
     std::stringstream ss;
     ss << in.rdbuf();
     cursor = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (cursor.is_discarded() || !cursor.is_object()) {
+    const bool readable = !cursor.is_discarded() && cursor.is_object() && cursor.contains("installId") &&
+                          cursor["installId"].is_string() && cursor.contains("sent") &&
+                          cursor["sent"].is_number_unsigned();
+    if (!readable) {
       engine::Debug::LogWarning("Analytics: " + cursorPath +
-                                " is unreadable; every stored event is sent again");
+                                " is unreadable; every stored event is sent again (with its id)");
       cursor = nlohmann::json::object();
     }
   }
-  installId_ = cursor.value("installId", std::string());
-  sent_ = cursor.value("sent", std::uint64_t{0});
+  if (!cursor.empty()) {
+    installId_ = cursor["installId"].get<std::string>();
+    sent_ = cursor["sent"].get<std::uint64_t>();
+  }
   const bool newInstall = installId_.empty();
   if (newInstall) installId_ = NewInstallId();
 

@@ -163,12 +163,14 @@ void PublisherServices::LoadConsent() {
   std::stringstream ss;
   ss << in.rdbuf();
   nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded() || !j.is_object() || !j.value("answered", false)) {
+  const bool readable = !j.is_discarded() && j.is_object() && j.contains("answered") &&
+                        j["answered"].is_boolean() && j.contains("accepted") && j["accepted"].is_boolean();
+  if (!readable || !j["answered"].get<bool>()) {
     Debug::LogWarning("Publisher services: " + consentFile() + " is unreadable; consent is asked again");
     return;
   }
   consentAnswered_ = true;
-  consentGiven_ = j.value("accepted", false);
+  consentGiven_ = j["accepted"].get<bool>();
 }
 
 void PublisherServices::SaveConsent() {
@@ -219,6 +221,10 @@ void PublisherServices::Tick() {
     for (auto& p : due) p.deliver();
   }
   http_->Poll();
+  if (isMediationReady() && !readyLogged_) {
+    readyLogged_ = true;
+    EventLog::Write("publisher", {{"op", "mediation-ready"}});
+  }
   if (isMediationReady() && !readyCallbacks_.empty()) {
     std::vector<std::function<void()>> due;
     auto split = std::stable_partition(readyCallbacks_.begin(), readyCallbacks_.end(),

@@ -103,6 +103,7 @@ class PublisherServices {
   bool mediationUp_ = false;
   bool remoteSettled_ = false;
   bool firstLoadsDone_ = false;
+  bool readyLogged_ = false;
   RemoteConfig remote_;
   std::vector<std::pair<int, std::function<void()>>> readyCallbacks_;
   struct Pending {

@@ -176,4 +176,25 @@ TEST_F(AnalyticsTransportTest, TornLastLineIsDroppedAndNumberingGoesOn) {
   EXPECT_EQ(last["params"]["level"], 3);
 }
 
+// A damaged cursor costs repeats, never events: everything stored is queued again, ids unchanged.
+TEST_F(AnalyticsTransportTest, DamagedCursorQueuesEveryStoredEventAgain) {
+  AnalyticsTransport::Options o;
+  o.folder = folder;
+  std::string firstId;
+  {
+    AnalyticsTransport t(o);
+    t.Track("a", nullptr);
+    t.Track("b", nullptr);
+    firstId = t.installId() + "-1";
+  }
+  std::ofstream(folder + "/" + AnalyticsTransport::kCursorFile, std::ios::trunc)
+      << R"({"installId":7,"sent":"two"})";
+  engine::Debug::SetConsoleEnabled(false);
+  AnalyticsTransport t(o);
+  engine::Debug::SetConsoleEnabled(true);
+  EXPECT_EQ(t.queued(), 2u);
+  EXPECT_EQ(t.lastSequence(), 2u);
+  EXPECT_EQ(nlohmann::json::parse(StoredLines()[0])["id"], firstId);
+}
+
 }  // namespace

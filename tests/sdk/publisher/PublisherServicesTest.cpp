@@ -145,6 +145,20 @@ TEST_F(PublisherServicesTest, ConsentAtFirstStartHoldsTheFirstLoadsUntilAnswered
   EXPECT_EQ(notes.size(), 2u);
 }
 
+TEST_F(PublisherServicesTest, DamagedConsentFileAsksAgain) {
+  std::filesystem::create_directories(Application::persistentDataPath);
+  std::ofstream(Application::persistentDataPath + "/consent.json") << R"({"answered":"yes"})";
+  std::vector<std::string> warnings;
+  auto sink = Debug::AddSink([&](LogLevel l, std::string_view t) {
+    if (l == LogLevel::Warning) warnings.emplace_back(t);
+  });
+  PublisherServices& p = Start(Settings(true));
+  Debug::RemoveSink(sink);
+  EXPECT_TRUE(p.isConsentDialogOpen());
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("consent.json"), std::string::npos);
+}
+
 TEST_F(PublisherServicesTest, WithoutConsentRulesNoDialogAndAdvertsLoad) {
   PublisherServices& p = Start(Settings(false));
   RunFrames(20);
