@@ -20,6 +20,11 @@ struct MeshSource {
 
   bool empty() const { return !primitive && !asset; }
   bool operator==(const MeshSource&) const = default;
+
+  // Points whose convex hull is the shape, in its local space: a mesh's vertices without repeats,
+  // a primitive's corners (round shapes as rings of 16 points every 22.5 degrees of latitude, so
+  // the hull is within 2 % of the surface). Empty for no mesh.
+  std::vector<Vector3> HullPoints() const;
 };
 
 template <>

@@ -2,12 +2,24 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/fx/MeshRenderer.h"
+#include "engine/fx/SkinnedMeshRenderer.h"
 
 namespace engine {
 
 void MeshCollider::SetVertices(std::vector<Vector3> value) {
   vertices_ = std::move(value);
   ShapeChanged();
+}
+
+void MeshCollider::Awake() {
+  if (!vertices_.empty()) return;
+  std::vector<Vector3> points;
+  if (auto* mr = GetComponent<MeshRenderer>(); mr && !mr->mesh.empty())
+    points = mr->mesh.HullPoints();
+  else if (auto* sk = GetComponent<SkinnedMeshRenderer>(); sk && sk->sharedMesh)
+    points = MeshSource{std::nullopt, sk->sharedMesh}.HullPoints();
+  if (!points.empty()) SetVertices(std::move(points));
 }
 
 void MeshCollider::SetConvex(bool value) {

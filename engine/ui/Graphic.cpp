@@ -50,6 +50,23 @@ bool Graphic::ContainsScreenPoint(Vector2 p, const Camera* eventCamera) const {
   return true;
 }
 
+bool Graphic::HasInstance() const { return material_ && instance_.lock() == material_; }
+
+std::shared_ptr<Material> Graphic::material() {
+  if (HasInstance()) return material_;
+  std::shared_ptr<Material> inst;
+  if (material_) {
+    inst = material_->Clone();
+  } else {
+    inst = std::make_shared<Material>();
+    inst->shader = "UI/Default";
+    inst->SetName("Default UI Material (Instance)");
+  }
+  instance_ = inst;
+  material_ = inst;
+  return inst;
+}
+
 const std::vector<Graphic*>& Graphic::allGraphics() { return Enabled(); }
 
 void Graphic::Awake() { RectTransform::Ensure(gameObject()); }

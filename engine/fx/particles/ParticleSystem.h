@@ -9,8 +9,9 @@
 
 namespace engine {
 
-// How a particle finds what it hits during a step: a ray along its motion (does not tunnel
-// through thin walls) or a sphere of its size at its new position.
+// How a particle finds what it hits during a step: rays along its whole motion, bounces included
+// (does not tunnel through thin walls), then its radius kept off nearby surfaces; or a sphere of
+// its size at its new position.
 enum class ParticleCollisionQuery { Ray = 0, Sphere = 1 };
 
 }  // namespace engine
@@ -131,7 +132,17 @@ class ParticleSystem final : public Behaviour {
   };
   void EmitOne();
   float Random01();
-  void Collide(Particle& p, Vector3 from, float dt);
+  // Colliders a particle bounced off during one step (each is reported once).
+  struct StepHits {
+    Collider* colliders[4] = {};
+    int count = 0;
+  };
+  float ClearanceOf(const Particle& p) const;
+  void SweepRay(Particle& p, float dt);
+  // Pushes the particle out to `clearance` from every nearby surface; false if that killed it.
+  bool KeepClear(Particle& p, float clearance, StepHits& seen);
+  void CollideSphere(Particle& p, float dt);
+  void Bounce(Particle& p, Vector3 normal, Collider* hit, StepHits& seen);
 
   bool playing_ = false;
   bool emitting_ = false;

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "engine/io/Resources.h"
 #include "engine/io/SceneFile.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/MathExpect.h"
 
 using namespace engine;
 
@@ -51,6 +53,23 @@ class Mover : public Behaviour {
         .Field("other", &Mover::other)
         .Field("tuning", &Mover::tuning)
         .Field("waypoints", &Mover::waypoints);
+  }
+};
+
+// Records what Awake sees of its object.
+class PoseProbe : public Behaviour {
+ public:
+  float speed = 0;
+  bool awoke = false;
+  Vector3 position;
+  Quaternion rotation;
+  std::string name;
+  static void Reflect(FieldTable<PoseProbe>& t) { t.Field("speed", &PoseProbe::speed); }
+  void Awake() override {
+    awoke = true;
+    position = transform()->position();
+    rotation = transform()->rotation();
+    name = gameObject()->name();
   }
 };
 
@@ -216,6 +235,11 @@ class SceneLoading : public SceneFiles {
     Write("Resources/Props/Lamp.prefab.json",
           R"({"id": 1, "name": "Lamp", "components": [{"type": "Mover", "speed": 4, "target": {"ref": 2}}],
               "children": [{"id": 2, "name": "Bulb"}]})");
+    Write("Resources/Props/Probe.prefab.json",
+          R"({"name": "Probe", "transform": {"position": [9, 9, 9]}, "components": [{"type": "PoseProbe"}],
+              "children": [{"name": "Tip", "transform": {"position": [0, 0, 1]},
+                            "components": [{"type": "PoseProbe"}]}]})");
+    ComponentRegistry::Register<PoseProbe>("PoseProbe");
     Application::dataPath = dir_.string();
     Resources::UnloadAll();
   }
@@ -304,6 +328,42 @@ TEST_F(SceneFiles, CopyRemapsReferencesInsideTheTreeAndKeepsThoseOutside) {
   EXPECT_EQ(copy->GetComponent<Mover>()->waypoints[0].get(), outside);
   EXPECT_EQ(copy->GetComponent<Mover>()->waypoints[1].get(), copyChild);
   EXPECT_EQ(m->target.get(), child) << "the original is untouched";
+}
+
+TEST_F(SceneLoading, InstantiateAtAPoseIsSeenByAwakeOfTheCopyAndItsChildren) {
+  GameObject* original = InstantiateTemplate("Props/Probe");
+  ASSERT_NE(original, nullptr);
+  GameObject* holder = GameObject::Create("Holder");
+  holder->transform()->SetPosition({0, 10, 0});
+  holder->transform()->SetEulerAngles({0, 45, 0});
+  const Vector3 at{3, -2, 5};
+  const Quaternion turn = Quaternion::Euler(0, 90, 0);
+
+  struct Form {
+    const char* name;
+    std::function<GameObject*(Transform*)> copy;
+  };
+  const Form forms[] = {
+      {"object", [&](Transform* parent) { return Instantiate(original, at, turn, parent); }},
+      {"template", [&](Transform* parent) { return InstantiateTemplate("Props/Probe", at, turn, parent); }},
+  };
+  for (const Form& form : forms)
+    for (Transform* parent : {static_cast<Transform*>(nullptr), holder->transform()}) {
+      SCOPED_TRACE(std::string(form.name) + (parent ? " under a parent" : " at the root"));
+      GameObject* copy = form.copy(parent);
+      ASSERT_NE(copy, nullptr);
+      auto* probe = copy->GetComponent<PoseProbe>();
+      auto* tip = copy->transform()->Find("Tip")->gameObject()->GetComponent<PoseProbe>();
+      ASSERT_TRUE(probe->awoke && tip->awoke);
+      EXPECT_TRUE(testing_support::Vec3Near(probe->position, at, 1e-4f)) << "as Awake saw it";
+      EXPECT_GT(std::abs(Quaternion::Dot(probe->rotation, turn)), 0.9999f);
+      // The child's world pose follows: its local +Z is world +X after a quarter turn about Y.
+      EXPECT_TRUE(testing_support::Vec3Near(tip->position, at + Vector3{1, 0, 0}, 1e-4f))
+          << "as Awake saw it";
+      EXPECT_EQ(probe->name, form.name == std::string("object") ? "Probe(Clone)(Clone)" : "Probe(Clone)");
+      EXPECT_EQ(copy->transform()->parent(), parent);
+      EXPECT_TRUE(testing_support::Vec3Near(copy->transform()->position(), at, 1e-4f));
+    }
 }
 
 }  // namespace
