@@ -391,10 +391,16 @@ std::string Mediation::ApplyScriptOutcome(const std::string& outcome) {
 }
 
 void Mediation::RegisterScriptStep(InputScript& script) {
-  script.RegisterStep("ad", [this](const nlohmann::json& v) -> std::string {
-    if (!v.is_string()) return "an ad step is one of \"close\", \"reward\", \"fail-display\", \"no-fill\"";
-    return ApplyScriptOutcome(v.get<std::string>());
-  });
+  script.RegisterStep(
+      "ad",
+      [this](const nlohmann::json& v) -> std::string { return ApplyScriptOutcome(v.get<std::string>()); },
+      [](const nlohmann::json& v) -> std::string {
+        static const char* known[] = {"close", "reward", "fail-display", "no-fill"};
+        if (v.is_string())
+          for (const char* k : known)
+            if (v.get_ref<const std::string&>() == k) return "";
+        return "an advert outcome is one of close, reward, fail-display or no-fill, not " + v.dump();
+      });
 }
 
 void Mediation::ShowDebugger() {

@@ -89,7 +89,8 @@ class Mediation {
   // "no-fill" empties the load in progress (the earliest), or else the next one asked for.
   // Returns an empty string, or why the outcome was refused.
   std::string ApplyScriptOutcome(const std::string& outcome);
-  // Registers the "ad" step on a script; this mediation must outlive the script's run.
+  // Registers the "ad" step on a script (a value other than the four outcomes is refused when
+  // the script is loaded); this mediation must outlive the script's run.
   void RegisterScriptStep(engine::InputScript& script);
 
  private:

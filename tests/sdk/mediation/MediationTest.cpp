@@ -239,13 +239,25 @@ TEST_P(OutcomesFromScript, OverrideTheConfig) {
   }
   Debug::RemoveSink(sink);
   EXPECT_EQ(Events(), GetParam().events);
-  if (std::string(GetParam().name) == "Unknown") {
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("ads.json: step 0 (ad) refused: unknown advert outcome 'skip'"),
-              std::string::npos);
-  } else {
-    EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(errors.empty()) << errors[0];
+}
+
+// A misspelt outcome stops the script at load, before the run, naming the file and the step.
+TEST_F(MediationTest, UnknownScriptOutcomeIsRefusedAtLoad) {
+  Make();
+  InputScript script;
+  ads->RegisterScriptStep(script);
+  for (const char* steps : {R"([{"at":0,"ad":"skip"}])", R"([{"at":0,"ad":{"close":true}}])"}) {
+    try {
+      script.Load(nlohmann::json::parse(steps), "ads.json");
+      ADD_FAILURE() << steps << " was accepted";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.file(), "ads.json");
+      EXPECT_NE(e.jsonPath().find("/0"), std::string::npos) << e.what();
+      EXPECT_NE(e.reason().find("close, reward, fail-display or no-fill"), std::string::npos) << e.what();
+    }
   }
+  EXPECT_NE(ads->ApplyScriptOutcome("skip"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -260,8 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"rewarded loaded", "rewarded displayed", "rewarded reward", "rewarded hidden"}},
         ScriptCase{"CloseGivenBeforeTheShow",
                    R"([{"at":0.1,"ad":"close"}])",
-                   {"rewarded loaded", "rewarded displayed", "rewarded hidden"}},
-        ScriptCase{"Unknown", R"([{"at":0,"ad":"skip"}])", {"rewarded loaded", "rewarded displayed"}}));
+                   {"rewarded loaded", "rewarded displayed", "rewarded hidden"}}));
 
 // The same seed makes the same fills and failures; another seed other ones.
 TEST_F(MediationTest, OutcomesFollowTheSeed) {
