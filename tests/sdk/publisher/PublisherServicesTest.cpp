@@ -8,11 +8,13 @@
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "engine/io/EventLog.h"
 #include "engine/ui/Tap.h"
 #include "sdk/mediation/Mediation.h"
 #include "sdk/publisher/AnalyticsTransport.h"
 #include "sdk/publisher/PublisherServices.h"
+#include "sdk/publisher/SdkSetup.h"
 #include "tests/sdk/publisher/LoopbackServer.h"
 #include "tests/support/EngineFixture.h"
 
@@ -239,6 +241,25 @@ TEST_F(PublisherServicesTest, ShippedSettingsAndRemoteConfigReadCleanly) {
   Debug::RemoveSink(sink);
   EXPECT_TRUE(problems.empty()) << problems[0];
   EXPECT_EQ(config.interstitialTimer, 15);
+}
+
+// What a program does at start-up and exit: the script takes advert steps, and the process-wide
+// services run on the process-wide mediation.
+TEST_F(PublisherServicesTest, SetupLetsScriptsDecideAdvertsOfTheProcessWideSdks) {
+  InputScript script;
+  sdk::SdkSetup::Install(script);
+  script.Load(nlohmann::json::parse(R"([{"at":0,"ad":"no-fill"}])"), "run.json");
+  script.InstallFrameHook();
+  PublisherServices& p = PublisherServices::Instance();
+  p.UseSettings(Settings(false));
+  int loadFailures = 0;
+  Mediation::Instance().interstitial.loadFailed.AddListener(
+      [&](const std::string&, const sdk::AdError& e) { loadFailures += e.code == sdk::AdError::kNoFill; });
+  p.Initialize();
+  RunFrames(60);  // the shipped mediation.json: 0.2 s to start, 0.5 s a load
+  EXPECT_EQ(loadFailures, 1);  // the first load of all is the interstitial's
+  EXPECT_TRUE(Mediation::Instance().IsReady(p.rewardedAdUnitId()));
+  sdk::SdkSetup::Shutdown();
 }
 
 }  // namespace
