@@ -23,6 +23,7 @@
 #include "engine/io/SceneFile.h"
 #include "engine/ui/Tap.h"
 #include "game/boot/GameBoot.h"
+#include "sdk/publisher/SdkSetup.h"
 
 using namespace engine;
 
@@ -123,6 +124,8 @@ std::optional<int> AppHost::ParseCommandLine(CLI::App& app, int argc, char** arg
   }
   return std::nullopt;
 }
+
+AppHost::AppHost() { sdk::SdkSetup::Install(script_); }
 
 void AppHost::RegisterScriptStep(const std::string& key, InputScript::StepHandler handler,
                                  InputScript::StepCheck check) {
@@ -252,6 +255,7 @@ void AppHost::Finish() {
   EventLog::Fields end{{"frames", Time::frameCount}, {"prefs", PlayerPrefs::Entries()}};
   EventLog::Write("end", end);
   PlayerPrefs::Close();
+  sdk::SdkSetup::Shutdown();
   SceneManager::Shutdown();
   Audio::Shutdown();
   Debug::CloseLogFile();

@@ -18,6 +18,8 @@ class App;
 // a run stopped by SIGINT or SIGTERM (its event log is complete up to the stop, with its end line).
 class AppHost {
  public:
+  // The SDK stand-ins exist from here on, so the script's advert steps are known when it is checked.
+  AppHost();
   struct Options {
     std::string scene;    // start directly in this scene; empty: the start scene
     std::string script;   // input script file
