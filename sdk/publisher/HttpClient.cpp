@@ -48,14 +48,17 @@ HttpClient::~HttpClient() {
   curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
+bool HttpClient::Refused(const std::string& url, Callback& done) {
+  if (IsHttp(url)) return false;
+  refused_[nextRefusal_] = Response{0, "", "not an http:// or https:// address: " + url};
+  refusedCallbacks_[nextRefusal_++] = std::move(done);
+  return true;
+}
+
 void HttpClient::Get(const std::string& url, float timeoutSeconds, Callback done) {
+  if (Refused(url, done)) return;
   auto t = std::make_unique<Transfer>();
   t->done = std::move(done);
-  if (!IsHttp(url)) {
-    refused_[nextRefusal_] = Response{0, "", "not an http:// or https:// address: " + url};
-    refusedCallbacks_[nextRefusal_++] = std::move(t->done);
-    return;
-  }
   t->easy = curl_easy_init();
   curl_easy_setopt(t->easy, CURLOPT_URL, url.c_str());
   curl_easy_setopt(t->easy, CURLOPT_HTTPGET, 1L);
@@ -64,13 +67,9 @@ void HttpClient::Get(const std::string& url, float timeoutSeconds, Callback done
 
 void HttpClient::Post(const std::string& url, std::string body, const std::string& contentType,
                       float timeoutSeconds, Callback done) {
+  if (Refused(url, done)) return;
   auto t = std::make_unique<Transfer>();
   t->done = std::move(done);
-  if (!IsHttp(url)) {
-    refused_[nextRefusal_] = Response{0, "", "not an http:// or https:// address: " + url};
-    refusedCallbacks_[nextRefusal_++] = std::move(t->done);
-    return;
-  }
   t->easy = curl_easy_init();
   t->requestBody = std::move(body);
   t->headers = curl_slist_append(nullptr, ("Content-Type: " + contentType).c_str());

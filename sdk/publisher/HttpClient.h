@@ -34,6 +34,8 @@ class HttpClient {
  private:
   struct Transfer;
   void Start(std::unique_ptr<Transfer> t, float timeoutSeconds);
+  // True when `url` cannot be fetched; `done` is then answered at the next Poll.
+  bool Refused(const std::string& url, Callback& done);
 
   void* multi_ = nullptr;
   std::map<void*, std::unique_ptr<Transfer>> transfers_;
