@@ -67,7 +67,7 @@ TEST(TextureTest, UnreadableFilesNameTheFileAndReason) {
   const Case cases[] = {
       {"garbage.png", "this is not a picture", "not a PNG image"},
       {"empty.png", "", "empty"},
-      {"truncated.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "not a readable image"},
+      {"truncated.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "is truncated"},
       {"only_empty_data.png",
        std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\1\0\0\0\1\x08\x06\0\0\0\x1f\x15\xc4\x89"
                    "\0\0\0\0IDAT\x35\xaf\x06\x1e\0\0\0\0IEND\xae\x42\x60\x82",
@@ -80,6 +80,16 @@ TEST(TextureTest, UnreadableFilesNameTheFileAndReason) {
       {"huge.png",
        std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x4e\x20\0\0\0\x01\x08\x06\0\0\0\0\0\0\0", 33),
        "is 20000 x 1 pixels; textures are at most 8192 on a side"},
+      {"overlong_chunk.png",
+       std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\1\0\0\0\1\x08\x06\0\0\0\x1f\x15\xc4\x89"
+                   "\x7f\xff\xff\xffIDATx\xda\0\0\0\0",
+                   47),
+       "is truncated: a chunk runs past the end of the file"},
+      {"overlong_last_chunk.png",
+       std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\1\0\0\0\1\x08\x06\0\0\0\x1f\x15\xc4\x89"
+                   "\x7f\xff\xff\xffIDAT",
+                   41),
+       "is truncated: a chunk runs past the end of the file"},
       {"missing.png", std::nullopt, "cannot be read"}};
   for (const Case& c : cases) {
     std::string path = c.contents ? dir.Write(c.file, *c.contents) : dir.Path(c.file);
