@@ -1,17 +1,22 @@
 #include "fuzz/FuzzSupport.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 
 namespace fuzz {
 namespace {
+
+constexpr const char* kPrefix = "tethered-fuzz-";
 
 std::filesystem::path& Root() {
   static std::filesystem::path root;
@@ -23,11 +28,27 @@ void RemoveRoot() {
   std::filesystem::remove_all(Root(), ec);
 }
 
+// A process that crashed never ran its atexit handler; its folder goes when the next one starts.
+void RemoveFoldersOfDeadProcesses(const std::filesystem::path& tmp) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(tmp, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(kPrefix, 0) != 0) continue;
+    const std::string digits = name.substr(std::string_view(kPrefix).size());
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const long pid = std::stol(digits);
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+      std::filesystem::remove_all(entry.path(), ec);
+  }
+}
+
 }  // namespace
 
 void Init() {
   // One folder per process: libFuzzer's -jobs and -fork run several at once.
-  Root() = std::filesystem::temp_directory_path() / ("tethered-fuzz-" + std::to_string(::getpid()));
+  const std::filesystem::path tmp = std::filesystem::temp_directory_path();
+  RemoveFoldersOfDeadProcesses(tmp);
+  Root() = tmp / (kPrefix + std::to_string(::getpid()));
   for (const char* sub : {"Config", "Scenes", "Resources"}) std::filesystem::create_directories(Root() / sub);
   std::atexit(RemoveRoot);
   engine::Application::dataPath = Root().string();
