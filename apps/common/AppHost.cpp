@@ -1,7 +1,12 @@
 #include "apps/common/AppHost.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
+
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 
@@ -18,21 +23,89 @@
 #include "engine/io/SceneFile.h"
 #include "engine/ui/Tap.h"
 #include "game/boot/GameBoot.h"
+#include "sdk/publisher/SdkSetup.h"
 
 using namespace engine;
 
+namespace {
+
+// A path as an error line shows it: whole unless it is absurdly long.
+std::string Shown(const std::string& path) {
+  if (path.size() <= 200) return "'" + path + "'";
+  return "'" + path.substr(0, 80) + "...' (" + std::to_string(path.size()) + " characters)";
+}
+
+bool ParseSide(std::string_view text, int& out) {
+  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string_view::npos)
+    return false;
+  int v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < 1 || v > AppHost::kMaxScreenSide)
+    return false;
+  out = v;
+  return true;
+}
+
+constexpr std::size_t kMaxDataDirChars = 480;
+
+// Why a folder could not be made (or used) at `path`, found without making anything; empty if it can.
+std::string FolderProblem(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path p = path;
+  // The nearest part of the path that exists is where the folder would be made.
+  while (!p.empty() && !fs::exists(p, ec) && !ec && p.has_parent_path() && p.parent_path() != p)
+    p = p.parent_path();
+  if (ec) return ec.message();
+  if (p.empty() || !fs::exists(p, ec)) p = fs::current_path(ec);
+  if (!fs::is_directory(p, ec)) return Shown(p.string()) + " is not a folder";
+  if (::access(p.c_str(), W_OK | X_OK) != 0) return Shown(p.string()) + " is not writable";
+  return {};
+}
+
+// Why the event log could not be written at `file`, found without writing it; empty if it can.
+std::string FileProblem(const std::filesystem::path& file) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(file, ec)) return "it is a folder";
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  if (!fs::exists(folder, ec)) return "there is no folder " + Shown(folder.string());
+  if (!fs::is_directory(folder, ec)) return Shown(folder.string()) + " is not a folder";
+  if (fs::exists(file, ec) ? ::access(file.c_str(), W_OK) != 0 : ::access(folder.c_str(), W_OK | X_OK) != 0)
+    return "it is not writable";
+  return {};
+}
+
+bool Fail(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  return false;
+}
+
+}  // namespace
+
 bool AppHost::ParseSize(const std::string& text, int& w, int& h) {
+  const auto x = text.find_first_of("xX");
+  if (x == std::string::npos) return false;
   int a = 0, b = 0;
-  char x = 0;
-  if (std::sscanf(text.c_str(), "%d%c%d", &a, &x, &b) != 3 || (x != 'x' && x != 'X') || a <= 0 || b <= 0)
+  if (!ParseSide(std::string_view(text).substr(0, x), a) ||
+      !ParseSide(std::string_view(text).substr(x + 1), b))
     return false;
   w = a;
   h = b;
   return true;
 }
 
+bool AppHost::SecondsToFrames(double seconds, long& frames) {
+  if (!std::isfinite(seconds) || seconds <= 0 || seconds > kMaxFrames / 60.0) return false;
+  const long n = std::lround(seconds * 60.0);
+  if (n < 1) return false;
+  frames = n;
+  return true;
+}
+
 void AppHost::AddOptions(CLI::App& app, Options& o) {
-  app.add_option("--scene", o.scene, "Start directly in this scene (default: the start scene)");
+  app.add_option("--scene", o.scene,
+                 "Start directly in this scene of the build list (default: the start scene)");
   app.add_option("--script", o.script, "Input script (JSON) to play");
   app.add_option("--data-dir", o.dataDir,
                  "Folder for settings and the log file, or :memory: to keep nothing");
@@ -42,71 +115,135 @@ void AppHost::AddOptions(CLI::App& app, Options& o) {
   app.add_option("--seed", o.seed, "Seed of the game's random choices")->default_str("1");
 }
 
-void AppHost::RegisterScriptStep(const std::string& key, InputScript::StepHandler handler) {
-  script_.RegisterStep(key, std::move(handler));
+std::optional<int> AppHost::ParseCommandLine(CLI::App& app, int argc, char** argv) {
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return code == 0 ? 0 : kExitBadInput;
+  }
+  return std::nullopt;
+}
+
+AppHost::AppHost() { sdk::SdkSetup::Install(script_); }
+
+void AppHost::RegisterScriptStep(const std::string& key, InputScript::StepHandler handler,
+                                 InputScript::StepCheck check) {
+  script_.RegisterStep(key, std::move(handler), std::move(check));
+}
+
+bool AppHost::startSceneLoaded() const {
+  Scene* active = SceneManager::GetActiveScene();
+  return started_ && active && active->name() == first_ && active->buildIndex() >= 0;
+}
+
+bool AppHost::Check(const Options& o) {
+  // Everything is checked before the first file is made: a mistyped option leaves nothing behind.
+  int width = 0, height = 0;
+  if (!ParseSize(o.screen, width, height))
+    return Fail("--screen: expected WxH, two whole numbers from 1 to 16384, e.g. 1080x1920, got '" +
+                o.screen + "'");
+  long frames = 0;
+  if (o.seconds && !SecondsToFrames(*o.seconds, frames)) {
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "%g", *o.seconds);
+    return Fail(std::string("--seconds: expected game seconds from 1/60 (one frame) to 86400 (a day), got ") +
+                shown);
+  }
+
+  Application::dataPath = o.assets.empty() ? std::string(TETHERED_ASSETS_DIR) : o.assets;
+  SceneFile::InstallSceneLoader();  // reads the build list; a malformed one is logged
+  const std::vector<std::string>& scenes = SceneManager::buildList();
+  std::string first = o.scene;
+  if (first.empty()) {
+    if (scenes.empty()) return Fail("No start scene: the build list is empty or unreadable");
+    first = scenes[0];
+  } else if (SceneManager::GetBuildIndexByName(first) < 0) {
+    // Only listed scenes, as in a shipped build: a path such as ../Scenes/Start is not a name.
+    std::string names;
+    for (auto& name : scenes) names += (names.empty() ? "" : ", ") + name;
+    return Fail("--scene: '" + first + "' is not in the build list (" + Application::dataPath +
+                "/Config/build.json: " + (names.empty() ? "none" : names) + ")");
+  }
+  {
+    std::error_code ec;
+    const std::string file = SceneFile::ScenePath(first);
+    if (!std::filesystem::is_regular_file(file, ec))
+      return Fail("Scene '" + first + "' is in the build list but has no file " + Shown(file));
+  }
+
+  if (!o.script.empty()) {
+    // A tap presses and releases a control by its object path, through the normal pointer route.
+    script_.RegisterStep(
+        "tap",
+        [](const nlohmann::json& v) -> std::string { return engine::ui::Tap(v.get<std::string>()).reason; },
+        [](const nlohmann::json& v) -> std::string {
+          if (v.is_string() && !v.get<std::string>().empty()) return "";
+          return "a tap names a control by its object path, e.g. \"Canvas/Panel/Button\"";
+        });
+    try {
+      script_.LoadFile(o.script);
+    } catch (const LoadError& e) {
+      return Fail(e.what());
+    }
+  }
+
+  std::string dataDir = o.dataDir.empty() ? PlayerPrefs::DefaultDataDir() : o.dataDir;
+  if (dataDir.empty()) dataDir = ":memory:";  // no home folder: nothing can persist
+  if (dataDir != ":memory:") {
+    // The settings store (SQLite) opens paths of at most 512 characters, its own files' names included.
+    std::error_code ec;
+    if (std::filesystem::absolute(dataDir, ec).string().size() > kMaxDataDirChars || ec)
+      return Fail("--data-dir: " + Shown(dataDir) + " is too long for the settings store: at most " +
+                  std::to_string(kMaxDataDirChars) + " characters as an absolute path");
+    if (std::string why = FolderProblem(dataDir); !why.empty())
+      return Fail("--data-dir: cannot use " + Shown(dataDir) + " as the data folder: " + why);
+  }
+  if (!o.events.empty())
+    if (std::string why = FileProblem(o.events); !why.empty())
+      return Fail("--events: cannot write " + Shown(o.events) + ": " + why);
+  width_ = width;
+  height_ = height;
+  frames_ = frames;
+  first_ = first;
+  dataDir_ = dataDir;
+  checked_ = true;
+  return true;
 }
 
 bool AppHost::Start(const Options& o) {
-  if (!ParseSize(o.screen, Screen::width, Screen::height)) {
-    std::fprintf(stderr, "--screen: expected WxH, e.g. 1080x1920, got '%s'\n", o.screen.c_str());
-    return false;
+  if (!checked_ && !Check(o)) return false;
+  const std::string& dataDir = dataDir_;
+  if (dataDir != ":memory:") {
+    std::error_code made, seen;
+    std::filesystem::create_directories(dataDir, made);
+    if (!std::filesystem::is_directory(dataDir, seen))
+      return Fail("--data-dir: cannot use " + Shown(dataDir) +
+                  " as the data folder: " + (made ? made : seen).message());
   }
-  Application::dataPath = o.assets.empty() ? std::string(TETHERED_ASSETS_DIR) : o.assets;
-  std::string dataDir = o.dataDir.empty() ? PlayerPrefs::DefaultDataDir() : o.dataDir;
-  if (dataDir.empty()) dataDir = ":memory:";  // no home folder: nothing can persist
+  if (!o.events.empty() && !EventLog::Open(o.events))
+    return Fail("--events: cannot write " + Shown(o.events));
+
+  Screen::width = width_;
+  Screen::height = height_;
   Application::persistentDataPath = dataDir;
   Application::isPlaying = true;
   Time::Reset();
   PlayerLoop::ResetClock();
   Random::InitState(o.seed);
-
-  if (!o.events.empty() && !EventLog::Open(o.events)) {
-    std::fprintf(stderr, "--events: cannot write '%s'\n", o.events.c_str());
-    return false;
-  }
-  if (dataDir != ":memory:") {
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    Debug::OpenLogFile(dataDir + "/tethered.log");
-  }
+  if (dataDir != ":memory:") Debug::OpenLogFile(dataDir + "/tethered.log");
   PlayerPrefs::Open(dataDir);
 
   RegisterGameComponents();
-  SceneFile::InstallSceneLoader();
   Input::InstallFrameHook();
   SceneManager::sceneLoaded().AddListener([](Scene* scene, LoadSceneMode) {
     EventLog::Write("scene", {{"name", scene->name()}, {"buildIndex", scene->buildIndex()}});
   });
+  if (!o.script.empty()) script_.InstallFrameHook();
+  // Once a frame the log goes to the file, so a run that is killed keeps every finished frame.
+  flushHook_ = PlayerLoop::AddHook(FrameStage::Commit, 100, [] { EventLog::Flush(); });
 
-  if (!o.script.empty()) {
-    // A tap presses and releases a control by its object path, through the normal pointer route.
-    script_.RegisterStep("tap", [](const nlohmann::json& v) -> std::string {
-      if (!v.is_string()) return "a tap names a control by its object path";
-      return engine::ui::Tap(v.get<std::string>()).reason;
-    });
-    try {
-      script_.LoadFile(o.script);
-    } catch (const LoadError& e) {
-      std::fprintf(stderr, "%s\n", e.what());
-      Debug::LogError(e.what());
-      return false;
-    }
-    script_.InstallFrameHook();
-  }
-
-  std::string first = o.scene;
-  if (first.empty()) {
-    if (SceneManager::sceneCountInBuildSettings() == 0) {
-      std::fprintf(stderr, "No start scene: the build list is empty or unreadable\n");
-      return false;
-    }
-    first = SceneManager::buildList()[0];
-  } else if (!std::filesystem::is_regular_file(SceneFile::ScenePath(first))) {
-    std::fprintf(stderr, "--scene: no scene named '%s' (%s)\n", first.c_str(),
-                 SceneFile::ScenePath(first).c_str());
-    return false;
-  }
-  SceneManager::LoadScene(first);
+  SceneManager::LoadScene(first_);
   started_ = true;
   return true;
 }
@@ -118,9 +255,12 @@ void AppHost::Finish() {
   EventLog::Fields end{{"frames", Time::frameCount}, {"prefs", PlayerPrefs::Entries()}};
   EventLog::Write("end", end);
   PlayerPrefs::Close();
+  sdk::SdkSetup::Shutdown();
   SceneManager::Shutdown();
   Audio::Shutdown();
   Debug::CloseLogFile();
+  PlayerLoop::RemoveHook(flushHook_);
+  flushHook_ = 0;
   EventLog::Close();
   Application::isPlaying = false;
 }

@@ -2,6 +2,7 @@
 // display: SDL_VIDEODRIVER=offscreen tethered --screenshot shot.png --frames 60
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include <SDL2/SDL.h>
@@ -40,21 +41,34 @@ int main(int argc, char** argv) {
   int frames = -1;
   bool fullscreen = false;
   AppHost::AddOptions(app, options);
+  app.get_option("--data-dir")->default_str("$XDG_DATA_HOME/tethered or ~/.local/share/tethered");
   app.add_option("--screenshot", screenshot,
                  "Render --frames frames, save the last one as this PNG and exit");
-  app.add_option("--frames", frames, "Frames to run (with --screenshot: 60 unless given)")
+  std::optional<double> seconds;
+  app.add_option("--seconds", seconds, "Game seconds to play, then exit (from 1/60 to 86400)");
+  app.add_option("--frames", frames,
+                 "Frames to run (with --screenshot: 60, or those of --seconds, unless given)")
       ->check(CLI::PositiveNumber);
   app.add_option("--window", windowSize, "Window size WxH in screen units")->default_str("540x960");
   app.add_flag("--fullscreen", fullscreen, "Fill the screen");
-  CLI11_PARSE(app, argc, argv);
+  if (auto code = AppHost::ParseCommandLine(app, argc, argv)) return *code;
 
   const bool shooting = !screenshot.empty();
-  if (shooting && frames < 0) frames = 60;
+  options.seconds = seconds;
   int windowW = 0, windowH = 0;
   if (!AppHost::ParseSize(windowSize, windowW, windowH)) {
-    std::fprintf(stderr, "--window: expected WxH, e.g. 540x960, got '%s'\n", windowSize.c_str());
-    return 2;
+    std::fprintf(stderr,
+                 "--window: expected WxH, two whole numbers from 1 to 16384, e.g. 540x960, got '%s'\n",
+                 windowSize.c_str());
+    return AppHost::kExitBadInput;
   }
+  // Pictures keep nothing; a player's settings go to the user's data folder (AppHost's default).
+  if (options.dataDir.empty() && shooting) options.dataDir = ":memory:";
+  // Bad options are refused before a window opens.
+  AppHost host;
+  if (!host.Check(options)) return AppHost::kExitBadInput;
+  // Pictures step exactly 1/60 s, so --seconds is a number of frames there.
+  if (shooting && frames < 0) frames = seconds ? static_cast<int>(host.frames()) : 60;
   if (!HaveDisplay()) {
     if (!shooting) {
       std::fprintf(stderr,
@@ -68,8 +82,6 @@ int main(int argc, char** argv) {
   }
   // Pictures need no sound, and a server has no sound device.
   if (shooting) setenv("SDL_AUDIODRIVER", "dummy", 0);
-  // Pictures keep nothing; a player's settings go to the user's data folder (AppHost's default).
-  if (options.dataDir.empty() && shooting) options.dataDir = ":memory:";
 
   GameWindow window;
   WindowOptions wo;
@@ -97,8 +109,7 @@ int main(int argc, char** argv) {
     Audio::UseSdlBackend();
     sdk::Haptics::UseSdlDevice();
   }
-  AppHost host;
-  if (!host.Start(options)) return 2;
+  if (!host.Start(options)) return AppHost::kExitBadInput;
 
   SdlInputBridge input;
   auto syncWindow = [&] {
@@ -132,8 +143,15 @@ int main(int argc, char** argv) {
     last = now;
     input.Tick(real);
     PlayerLoop::RunFrame(real);
+    if (frame == 0 && !host.startSceneLoaded()) {
+      // An empty window would pass for a game that is loading.
+      std::fprintf(stderr, "tethered: the start scene '%s' failed to load\n", host.startScene().c_str());
+      status = AppHost::kExitFailed;
+      break;
+    }
 
-    if (frames > 0 && frame + 1 >= frames) {
+    const bool timeUp = seconds && Time::time + 1e-6 >= *seconds;
+    if ((frames > 0 && frame + 1 >= frames) || (timeUp && !shooting)) {
       Scene* active = SceneManager::GetActiveScene();
       if (shooting && !options.scene.empty() && (!active || active->name() != options.scene)) {
         // A picture of whatever was there before would pass for the scene asked for.

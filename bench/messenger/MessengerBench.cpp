@@ -1,14 +1,19 @@
 // Broadcast cost of the bus next to a libsigc++ signal emitting to the same member functions of the
 // same objects, for 0-3 payload values and 1, 10 and 100 listeners. "allocs" counts heap
-// allocations per broadcast (it must stay 0).
+// allocations per broadcast: for the bus it must stay 0, and every listener must have been
+// called once per broadcast, or the case fails.
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <sigc++/sigc++.h>
 
+#include "bench/BenchCheck.h"
+#include "game/core/BusEvent.h"
 #include "game/core/GameEnums.h"
 #include "game/core/Messenger.h"
 #include "game/core/StringMgr.h"
@@ -32,16 +37,20 @@ void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 
 namespace {
 
-using CallBackDelegate::Callback;
 
 class Target : public engine::Object, public sigc::trackable {
  public:
-  void OnNone() { ++sum; }
-  void OnOne(int v) { sum += v; }
-  void OnTwo(int v, Target* t) { sum += v + (t ? 1 : 0); }
-  void OnThree(int v, CatOrDog pet, Target* t) { sum += v + static_cast<int>(pet) + (t ? 1 : 0); }
+  void OnNone() { ++sum, ++calls; }
+  void OnOne(int v) { sum += v, ++calls; }
+  void OnTwo(int v, Target* t) { sum += v + (t ? 1 : 0), ++calls; }
+  void OnThree(int v, CatOrDog pet, Target* t) { sum += v + static_cast<int>(pet) + (t ? 1 : 0), ++calls; }
   long sum = 0;
+  std::int64_t calls = 0;
 };
+
+// Typed events, as game code broadcasts them; the two- and three-value ones carry bench payloads.
+const BusEvent<int, Target*> kTwo{"BenchTwo"};
+const BusEvent<int, CatOrDog, Target*> kThree{"BenchThree"};
 
 std::vector<std::unique_ptr<Target>> MakeTargets(std::int64_t n) {
   std::vector<std::unique_ptr<Target>> out;
@@ -51,26 +60,35 @@ std::vector<std::unique_ptr<Target>> MakeTargets(std::int64_t n) {
 
 template <int N>
 void Listen(Target& t) {
-  if constexpr (N == 0) Messenger::AddListener(StringMgr::GameStart, Callback(&t, &Target::OnNone));
-  if constexpr (N == 1) Messenger::AddListener(StringMgr::LevelInit, Callback(&t, &Target::OnOne));
-  if constexpr (N == 2) Messenger::AddListener(StringMgr::LockHead, Callback(&t, &Target::OnTwo));
-  if constexpr (N == 3) Messenger::AddListener(StringMgr::ShowBitIt, Callback(&t, &Target::OnThree));
+  if constexpr (N == 0) Messenger::AddListener(StringMgr::GameStart, &t, &Target::OnNone);
+  if constexpr (N == 1) Messenger::AddListener(StringMgr::LevelInit, &t, &Target::OnOne);
+  if constexpr (N == 2) Messenger::AddListener(kTwo, &t, &Target::OnTwo);
+  if constexpr (N == 3) Messenger::AddListener(kThree, &t, &Target::OnThree);
 }
 
 template <int N>
 void Send(int i, Target* payload) {
   if constexpr (N == 0) Messenger::Broadcast(StringMgr::GameStart);
   if constexpr (N == 1) Messenger::Broadcast(StringMgr::LevelInit, i);
-  if constexpr (N == 2) Messenger::Broadcast(StringMgr::LockHead, i, payload);
-  if constexpr (N == 3) Messenger::Broadcast(StringMgr::ShowBitIt, i, CatOrDog::Dog, payload);
+  if constexpr (N == 2) Messenger::Broadcast(kTwo, i, payload);
+  if constexpr (N == 3) Messenger::Broadcast(kThree, i, CatOrDog::Dog, payload);
 }
 
-template <int N>
+// `broadcasts` each reached every target; the bus also allocated nothing.
 void Finish(benchmark::State& state, const std::vector<std::unique_ptr<Target>>& targets,
-            std::size_t allocations) {
+            std::size_t allocations, std::int64_t broadcasts, bool claimsNoAllocations) {
   long sum = 0;
-  for (auto& t : targets) sum += t->sum;
+  for (auto& t : targets) {
+    sum += t->sum;
+    if (!bench::Check(state, t->calls == broadcasts,
+                      "a listener was called " + std::to_string(t->calls) + " times for " +
+                          std::to_string(broadcasts) + " broadcasts"))
+      return;
+  }
   benchmark::DoNotOptimize(sum);
+  if (claimsNoAllocations &&
+      !bench::Check(state, allocations == 0, std::to_string(allocations) + " allocations while broadcasting"))
+    return;
   state.counters["allocs"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
@@ -84,7 +102,7 @@ void BM_Messenger(benchmark::State& state) {
   Send<N>(i, payload);
   const std::size_t before = g_allocations;
   for (auto _ : state) Send<N>(++i, payload);
-  Finish<N>(state, targets, g_allocations - before);
+  Finish(state, targets, g_allocations - before, static_cast<std::int64_t>(state.iterations()) + 1, true);
   Messenger::ClearAllDelegate();
 }
 
@@ -111,7 +129,7 @@ void BM_SigcSignal(benchmark::State& state) {
     if constexpr (N == 2) two.emit(i, payload);
     if constexpr (N == 3) three.emit(i, CatOrDog::Dog, payload);
   }
-  Finish<N>(state, targets, g_allocations - before);
+  Finish(state, targets, g_allocations - before, static_cast<std::int64_t>(state.iterations()), false);
 }
 
 #define SIDE_BY_SIDE(N)                                           \
@@ -125,4 +143,4 @@ SIDE_BY_SIDE(3)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

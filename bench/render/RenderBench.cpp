@@ -1,5 +1,6 @@
 // Frame time of a level-sized scene at 540x960 through the offscreen driver (SDL_VIDEODRIVER is
-// forced to offscreen). On Mesa's llvmpipe this is a software reference figure, not a goal.
+// forced to offscreen). On Mesa's llvmpipe this is a software reference figure, not a goal. The
+// first frame and the last timed one must have drawn the whole level, or the case fails.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include <epoxy/gl.h>
 
+#include "bench/BenchCheck.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerLoop.h"
@@ -21,6 +23,7 @@
 #include "engine/render/GameWindow.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/rope/Rope.h"
+#include "engine/rope/RopeRenderer.h"
 #include "engine/rope/RopeSolver.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -91,7 +94,7 @@ void BuildLevel() {
   rope->endOffset = {1.5f, 1.5f, -1};
   rope->restLength = 4;
   rope->particleRadius = 0.07f;
-  rope->material = Mat({0.9f, 0.2f, 0.2f});
+  rope->gameObject()->AddComponent<RopeRenderer>()->SetSharedMaterial(Mat({0.9f, 0.2f, 0.2f}));
   rope->ResetParticles();
 
   GameObject* sprinkler = GameObject::Create("Spray");
@@ -127,6 +130,19 @@ void BuildLevel() {
   }
 }
 
+// The frame just drawn showed what BuildLevel made: the floor, 160 props and 8 panes, the spray,
+// the panel's 12 buttons and 4 labels.
+bool CheckFrame(benchmark::State& state, const RenderStats& stats, const char* when) {
+  const std::string at = std::string(" (") + when + ")";
+  return bench::Check(state, stats.cameras >= 1, "no camera drew" + at) &&
+         bench::Check(state, stats.meshesDrawn >= 169,
+                      "only " + std::to_string(stats.meshesDrawn) + " meshes were drawn" + at) &&
+         bench::Check(state, stats.particlesDrawn > 100,
+                      "only " + std::to_string(stats.particlesDrawn) + " particles were drawn" + at) &&
+         bench::Check(state, stats.uiGraphics >= 16,
+                      "only " + std::to_string(stats.uiGraphics) + " UI graphics were drawn" + at);
+}
+
 void BM_RenderLevelFrame(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   GameWindow window;
@@ -136,7 +152,7 @@ void BM_RenderLevelFrame(benchmark::State& state) {
   std::string error;
   SceneRenderer renderer;
   if (!window.Open(o, error) || !renderer.Init(error)) {
-    state.SkipWithError(error.c_str());
+    bench::Check(state, false, "no window to draw in: " + error);
     return;
   }
   Screen::width = 1080;
@@ -148,9 +164,12 @@ void BM_RenderLevelFrame(benchmark::State& state) {
   window.GetDrawableSize(w, h);
   renderer.Render(w, h);  // first frame uploads the atlas and the meshes
   glFinish();
-  for (auto _ : state) {
-    renderer.Render(w, h);
-    glFinish();  // count the rasterising, not just the queuing
+  if (CheckFrame(state, renderer.stats(), "first frame")) {
+    for (auto _ : state) {
+      renderer.Render(w, h);
+      glFinish();  // count the rasterising, not just the queuing
+    }
+    CheckFrame(state, renderer.stats(), "last timed frame");
   }
   state.counters["draw_calls"] = renderer.stats().drawCalls;
   state.counters["meshes"] = renderer.stats().meshesDrawn;
@@ -163,4 +182,4 @@ BENCHMARK(BM_RenderLevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

@@ -13,7 +13,6 @@ void RegisterAnimComponents() {
   static bool done = false;
   if (done) return;
   done = true;
-  ComponentRegistry::Register<Animator>("Animator");
   Resources::RegisterLoader<AnimatorController>(
       {".controller.json"}, [](const std::string&, const std::string& file) {
         return std::shared_ptr<Asset>(AnimatorController::LoadFile(file));

@@ -2,8 +2,8 @@
 
 namespace engine {
 
-// Registers Animator, the controller loader (".controller.json") and the frame hook that
-// advances animators after Update. Safe to call more than once.
+// Installs the controller loader (".controller.json") and the frame hook that advances animators
+// after Update (Animator registers itself). Safe to call more than once.
 void RegisterAnimComponents();
 
 }  // namespace engine

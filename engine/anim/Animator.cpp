@@ -6,6 +6,8 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 
 namespace engine {
 namespace {
@@ -355,5 +357,13 @@ AnimatorPoseSample Animator::EvaluatePose() const {
   out.scale = a.scale * (1.0f - w) + b.scale * w;
   return out;
 }
+
+void Animator::Reflect(FieldTable<Animator>& t) {
+  t.Property("controller", &Animator::runtimeAnimatorController, &Animator::SetRuntimeAnimatorController);
+  t.Field("speed", &Animator::speed);
+  t.Field("keepAnimatorStateOnDisable", &Animator::keepAnimatorStateOnDisable);
+}
+
+TETHERED_COMPONENT(Animator)
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
-#include "engine/io/FieldTable.h"
+#include "engine/io/FieldTableFwd.h"
 #include "engine/math/Vector3.h"
 
 namespace engine {
@@ -92,11 +92,8 @@ class Animator : public Behaviour {
   void OnDisable() override;
   void OnDestroy() override;
 
-  static void Reflect(FieldTable<Animator>& t) {
-    t.Property("controller", &Animator::runtimeAnimatorController, &Animator::SetRuntimeAnimatorController);
-    t.Field("speed", &Animator::speed);
-    t.Field("keepAnimatorStateOnDisable", &Animator::keepAnimatorStateOnDisable);
-  }
+  TETHERED_BASE(Behaviour);
+  static void Reflect(FieldTable<Animator>& t);
 
   // Advances every enabled animator on an active object, in the order they were enabled.
   static void UpdateAll(float deltaTime);

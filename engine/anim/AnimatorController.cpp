@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/io/FieldTable.h"
 #include "engine/io/FileRead.h"
 
 namespace engine {
@@ -235,6 +236,23 @@ std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::stri
   Json j = ReadJsonFile(file);
   ReadContext ctx(file);
   return FromJson(j, ctx);
+}
+
+void AnimatorCondition::Reflect(FieldTable<AnimatorCondition>& t) {
+  t.Field("parameter", &AnimatorCondition::parameter);
+  t.Field("mode", &AnimatorCondition::mode);
+  t.Field("threshold", &AnimatorCondition::threshold);
+}
+
+void AnimatorState::Reflect(FieldTable<AnimatorState>& t) {
+  t.Field("name", &AnimatorState::name);
+  t.Field("tag", &AnimatorState::tag);
+  t.Field("length", &AnimatorState::length);
+  t.Field("clips", &AnimatorState::clips);
+  t.Field("loop", &AnimatorState::loop);
+  t.Field("speed", &AnimatorState::speed);
+  t.Field("pose", &AnimatorState::pose);
+  t.Field("poseAmplitude", &AnimatorState::poseAmplitude);
 }
 
 }  // namespace engine

@@ -6,7 +6,8 @@
 
 #include "engine/core/Asset.h"
 #include "engine/core/EnumNames.h"
-#include "engine/io/FieldTable.h"
+#include "engine/io/FieldTableFwd.h"
+#include "engine/io/JsonFwd.h"
 
 namespace engine {
 
@@ -33,11 +34,7 @@ struct AnimatorCondition {
   float threshold = 0.0f;
   int parameterIndex = -1;  // resolved when the controller loads
 
-  static void Reflect(FieldTable<AnimatorCondition>& t) {
-    t.Field("parameter", &AnimatorCondition::parameter);
-    t.Field("mode", &AnimatorCondition::mode);
-    t.Field("threshold", &AnimatorCondition::threshold);
-  }
+  static void Reflect(FieldTable<AnimatorCondition>& t);
 };
 
 struct AnimatorState {
@@ -52,16 +49,7 @@ struct AnimatorState {
   int nameHash = 0;
   int tagHash = 0;
 
-  static void Reflect(FieldTable<AnimatorState>& t) {
-    t.Field("name", &AnimatorState::name);
-    t.Field("tag", &AnimatorState::tag);
-    t.Field("length", &AnimatorState::length);
-    t.Field("clips", &AnimatorState::clips);
-    t.Field("loop", &AnimatorState::loop);
-    t.Field("speed", &AnimatorState::speed);
-    t.Field("pose", &AnimatorState::pose);
-    t.Field("poseAmplitude", &AnimatorState::poseAmplitude);
-  }
+  static void Reflect(FieldTable<AnimatorState>& t);
 };
 
 struct AnimatorTransition {

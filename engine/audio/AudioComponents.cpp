@@ -15,8 +15,6 @@ void RegisterAudioComponents() {
   static bool done = false;
   if (done) return;
   done = true;
-  ComponentRegistry::Register<AudioSource>("AudioSource");
-  ComponentRegistry::Register<AudioListener>("AudioListener");
   Resources::RegisterLoader<AudioClip>({".wav"}, [](const std::string&, const std::string& file) {
     return std::shared_ptr<Asset>(AudioClip::LoadFile(file));
   });

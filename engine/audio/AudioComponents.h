@@ -2,9 +2,9 @@
 
 namespace engine {
 
-// Registers AudioSource and AudioListener, the WAV clip loader (".wav") and the end-of-frame
-// hook that runs the frame-clocked mixer and removes finished one-shot objects. Safe to call more
-// than once.
+// Installs the WAV clip loader (".wav") (the audio components register themselves) and the
+// end-of-frame hook that runs the frame-clocked mixer and removes finished one-shot objects. Safe to call
+// more than once.
 void RegisterAudioComponents();
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioListener.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/io/ComponentRegistry.h"
 
 namespace engine {
 
@@ -8,5 +9,7 @@ float AudioListener::volume() { return Audio::mixer().masterVolume(); }
 void AudioListener::SetVolume(float v) { Audio::mixer().SetMasterVolume(v); }
 bool AudioListener::pause() { return Audio::mixer().paused(); }
 void AudioListener::SetPause(bool paused) { Audio::mixer().SetPaused(paused); }
+
+TETHERED_COMPONENT(AudioListener)
 
 }  // namespace engine

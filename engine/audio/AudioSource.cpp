@@ -6,7 +6,9 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/io/ComponentRegistry.h"
 #include "engine/io/EventLog.h"
+#include "engine/io/FieldTable.h"
 #include "engine/io/LogValue.h"
 
 namespace engine {
@@ -150,5 +152,16 @@ void AudioSource::OnEnable() {
 void AudioSource::OnDisable() { StopVoices(); }
 
 void AudioSource::OnDestroy() { StopVoices(); }
+
+void AudioSource::Reflect(FieldTable<AudioSource>& t) {
+  t.Field("clip", &AudioSource::clip);
+  t.Field("playOnAwake", &AudioSource::playOnAwake);
+  t.Property("volume", &AudioSource::volume, &AudioSource::SetVolume);
+  t.Property("pitch", &AudioSource::pitch, &AudioSource::SetPitch);
+  t.Property("loop", &AudioSource::loop, &AudioSource::SetLoop);
+  t.Property("mute", &AudioSource::mute, &AudioSource::SetMute);
+}
+
+TETHERED_COMPONENT(AudioSource)
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Component.h"
-#include "engine/io/FieldTable.h"
+#include "engine/io/FieldTableFwd.h"
 #include "engine/math/Vector3.h"
 
 namespace engine {
@@ -46,14 +46,8 @@ class AudioSource : public Behaviour {
   void OnDisable() override;
   void OnDestroy() override;
 
-  static void Reflect(FieldTable<AudioSource>& t) {
-    t.Field("clip", &AudioSource::clip);
-    t.Field("playOnAwake", &AudioSource::playOnAwake);
-    t.Property("volume", &AudioSource::volume, &AudioSource::SetVolume);
-    t.Property("pitch", &AudioSource::pitch, &AudioSource::SetPitch);
-    t.Property("loop", &AudioSource::loop, &AudioSource::SetLoop);
-    t.Property("mute", &AudioSource::mute, &AudioSource::SetMute);
-  }
+  TETHERED_BASE(Behaviour);
+  static void Reflect(FieldTable<AudioSource>& t);
 
   // Frame hook: removes temporary one-shot objects whose sound has ended.
   static void CollectFinishedTemporaries();

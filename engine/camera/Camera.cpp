@@ -7,6 +7,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 #include "engine/math/Mathf.h"
 
 namespace engine {
@@ -100,5 +102,19 @@ const std::vector<Camera*>& Camera::allCameras() { return Enabled(); }
 void Camera::OnEnable() { Enabled().push_back(this); }
 
 void Camera::OnDisable() { std::erase(Enabled(), this); }
+
+void Camera::Reflect(FieldTable<Camera>& t) {
+  t.Field("fieldOfView", &Camera::fieldOfView)
+      .Field("nearClipPlane", &Camera::nearClipPlane)
+      .Field("farClipPlane", &Camera::farClipPlane)
+      .Field("orthographic", &Camera::orthographic)
+      .Field("orthographicSize", &Camera::orthographicSize)
+      .Field("cullingMask", &Camera::cullingMask)
+      .Field("depth", &Camera::depth)
+      .Field("clearFlags", &Camera::clearFlags)
+      .Field("backgroundColor", &Camera::backgroundColor);
+}
+
+TETHERED_COMPONENT(Camera)
 
 }  // namespace engine

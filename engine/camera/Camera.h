@@ -3,7 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/EnumNames.h"
-#include "engine/io/FieldTable.h"
+#include "engine/io/FieldTableFwd.h"
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Ray.h"
@@ -27,17 +27,8 @@ class Camera final : public Behaviour {
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 0.0f};
 
-  static void Reflect(FieldTable<Camera>& t) {
-    t.Field("fieldOfView", &Camera::fieldOfView)
-        .Field("nearClipPlane", &Camera::nearClipPlane)
-        .Field("farClipPlane", &Camera::farClipPlane)
-        .Field("orthographic", &Camera::orthographic)
-        .Field("orthographicSize", &Camera::orthographicSize)
-        .Field("cullingMask", &Camera::cullingMask)
-        .Field("depth", &Camera::depth)
-        .Field("clearFlags", &Camera::clearFlags)
-        .Field("backgroundColor", &Camera::backgroundColor);
-  }
+  TETHERED_BASE(Behaviour);
+  static void Reflect(FieldTable<Camera>& t);
 
   int pixelWidth() const;
   int pixelHeight() const;

@@ -6,7 +6,9 @@
 #include "engine/camera/TargetGroup.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/io/ComponentRegistry.h"
 #include "engine/io/EventLog.h"
+#include "engine/io/FieldTable.h"
 #include "engine/io/LogValue.h"
 #include "engine/math/Mathf.h"
 
@@ -110,5 +112,12 @@ void CameraBrain::UpdateAll() {
 
 void CameraBrain::OnEnable() { Enabled().push_back(this); }
 void CameraBrain::OnDisable() { std::erase(Enabled(), this); }
+
+void CameraBrain::Reflect(FieldTable<CameraBrain>& t) {
+  t.Field("defaultBlend", &CameraBrain::defaultBlend)
+      .Field("defaultBlendStyle", &CameraBrain::defaultBlendStyle);
+}
+
+TETHERED_COMPONENT(CameraBrain)
 
 }  // namespace engine

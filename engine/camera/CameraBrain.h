@@ -4,7 +4,7 @@
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Component.h"
 #include "engine/core/EnumNames.h"
-#include "engine/io/FieldTable.h"
+#include "engine/io/FieldTableFwd.h"
 
 namespace engine {
 
@@ -21,10 +21,8 @@ class CameraBrain final : public Behaviour {
   float defaultBlend = 0.5f;
   CameraBlendStyle defaultBlendStyle = CameraBlendStyle::EaseInOut;
 
-  static void Reflect(FieldTable<CameraBrain>& t) {
-    t.Field("defaultBlend", &CameraBrain::defaultBlend)
-        .Field("defaultBlendStyle", &CameraBrain::defaultBlendStyle);
-  }
+  TETHERED_BASE(Behaviour);
+  static void Reflect(FieldTable<CameraBrain>& t);
 
   VirtualCamera* activeVirtualCamera() const { return live_.get(); }
   bool isBlending() const { return blending_; }

@@ -13,10 +13,6 @@ void RegisterCameraComponents() {
   static bool done = false;
   if (done) return;
   done = true;
-  ComponentRegistry::Register<Camera>("Camera");
-  ComponentRegistry::Register<VirtualCamera>("VirtualCamera");
-  ComponentRegistry::Register<CameraBrain>("CameraBrain");
-  ComponentRegistry::Register<TargetGroup>("TargetGroup");
   PlayerLoop::AddHook(FrameStage::AfterLateUpdate, 0, [] { CameraBrain::UpdateAll(); });
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 
 namespace engine {
 namespace {
@@ -90,5 +92,13 @@ void TargetGroup::DoUpdate() {
 const std::vector<TargetGroup*>& TargetGroup::allGroups() { return Enabled(); }
 void TargetGroup::OnEnable() { Enabled().push_back(this); }
 void TargetGroup::OnDisable() { std::erase(Enabled(), this); }
+
+void TargetGroup::Target::Reflect(FieldTable<TargetGroup::Target>& t) {
+  t.Field("target", &Target::target).Field("weight", &Target::weight).Field("radius", &Target::radius);
+}
+
+void TargetGroup::Reflect(FieldTable<TargetGroup>& t) { t.Field("targets", &TargetGroup::targets); }
+
+TETHERED_COMPONENT(TargetGroup)
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
-#include "engine/io/FieldTable.h"
+#include "engine/io/FieldTableFwd.h"
 #include "engine/math/Bounds.h"
 
 namespace engine {
@@ -18,14 +18,13 @@ class TargetGroup final : public Behaviour {
     float weight = 1.0f;
     float radius = 0.0f;
 
-    static void Reflect(FieldTable<Target>& t) {
-      t.Field("target", &Target::target).Field("weight", &Target::weight).Field("radius", &Target::radius);
-    }
+    static void Reflect(FieldTable<Target>& t);
   };
 
   std::vector<Target> targets;
 
-  static void Reflect(FieldTable<TargetGroup>& t) { t.Field("targets", &TargetGroup::targets); }
+  TETHERED_BASE(Behaviour);
+  static void Reflect(FieldTable<TargetGroup>& t);
 
   void AddMember(Transform* t, float weight = 1.0f, float radius = 0.0f);
   void RemoveMember(Transform* t);

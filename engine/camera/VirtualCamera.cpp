@@ -6,6 +6,8 @@
 #include "engine/camera/Camera.h"
 #include "engine/camera/TargetGroup.h"
 #include "engine/core/GameObject.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 #include "engine/math/Mathf.h"
 
 namespace engine {
@@ -100,5 +102,18 @@ void VirtualCamera::OnEnable() {
 }
 
 void VirtualCamera::OnDisable() { std::erase(Enabled(), this); }
+
+void VirtualCamera::Reflect(FieldTable<VirtualCamera>& t) {
+  t.Field("priority", &VirtualCamera::priority)
+      .Field("follow", &VirtualCamera::follow)
+      .Field("lookAt", &VirtualCamera::lookAt)
+      .Field("followOffset", &VirtualCamera::followOffset)
+      .Field("lookAtOffset", &VirtualCamera::lookAtOffset)
+      .Field("groupFramingSize", &VirtualCamera::groupFramingSize)
+      .Field("minimumDistance", &VirtualCamera::minimumDistance)
+      .Field("maximumDistance", &VirtualCamera::maximumDistance);
+}
+
+TETHERED_COMPONENT(VirtualCamera)
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
-#include "engine/io/FieldTable.h"
+#include "engine/io/FieldTableFwd.h"
 
 namespace engine {
 
@@ -35,16 +35,8 @@ class VirtualCamera final : public Behaviour {
   float minimumDistance = 1.0f;
   float maximumDistance = 5000.0f;
 
-  static void Reflect(FieldTable<VirtualCamera>& t) {
-    t.Field("priority", &VirtualCamera::priority)
-        .Field("follow", &VirtualCamera::follow)
-        .Field("lookAt", &VirtualCamera::lookAt)
-        .Field("followOffset", &VirtualCamera::followOffset)
-        .Field("lookAtOffset", &VirtualCamera::lookAtOffset)
-        .Field("groupFramingSize", &VirtualCamera::groupFramingSize)
-        .Field("minimumDistance", &VirtualCamera::minimumDistance)
-        .Field("maximumDistance", &VirtualCamera::maximumDistance);
-  }
+  TETHERED_BASE(Behaviour);
+  static void Reflect(FieldTable<VirtualCamera>& t);
 
   // Computes the placement for `lens` (the camera it would drive; null uses a default 60° lens),
   // moves this object's transform there and returns it.

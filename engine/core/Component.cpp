@@ -3,6 +3,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
+#include "engine/core/OwnerScope.h"
 
 namespace engine {
 
@@ -29,6 +30,7 @@ void Component::RefreshLifecycle() {
     Lifecycle::Queue(this);
     return;
   }
+  OwnerScope scope(this);
   if (!awoken_ && gameObject_->activeInHierarchy()) {
     awoken_ = true;
     Awake();
@@ -48,18 +50,25 @@ void Component::RefreshLifecycle() {
 void Component::RunStart() {
   if (started_ || !live_) return;
   started_ = true;
+  OwnerScope scope(this);
   Start();
 }
 
 void Component::RunDestroyCallbacks() {
   if (destroying_) return;
   destroying_ = true;
-  if (live_) {
-    live_ = false;
-    OnDisable();
+  {
+    OwnerScope scope(this);
+    if (live_) {
+      live_ = false;
+      OnDisable();
+    }
+    if (awoken_) OnObjectDeactivated();
+    if (awoken_) OnDestroy();
   }
-  if (awoken_) OnObjectDeactivated();
-  if (awoken_) OnDestroy();
+  // What others hold for this component (bus subscriptions, signal connections) goes with it,
+  // after OnDestroy has had its chance to remove things by hand.
+  RunReleasers();
 }
 
 void Component::DestroyNow() {

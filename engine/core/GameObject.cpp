@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/core/OwnerScope.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 
@@ -80,7 +81,10 @@ void GameObject::PropagateActive() {
     if (!c) continue;
     c->RefreshLifecycle();
     // Every awoken component hears it, enabled or not (a disabled one may still run coroutines).
-    if (!now && c->hasAwoken()) c->OnObjectDeactivated();
+    if (!now && c->hasAwoken()) {
+      OwnerScope scope(c);
+      c->OnObjectDeactivated();
+    }
   }
   for (auto& ref : Snapshot(children_))
     if (GameObject* child = ref.get()) child->PropagateActive();

@@ -1,6 +1,7 @@
 #include "engine/core/Lifecycle.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/OwnerScope.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Time.h"
 
@@ -42,7 +43,9 @@ void Dispatch(Fn&& fn) {
   const std::size_t n = s.components.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = s.components[i];
-    if (c && c->isLive()) fn(c);
+    if (!c || !c->isLive()) continue;
+    OwnerScope scope(c);
+    fn(c);
   }
   --s.iterating;
   Compact();

@@ -51,6 +51,8 @@ Object::Object(std::string name)
 }
 
 Object::~Object() {
+  // Before the handle goes, so releasers still see the object as the one they were made for.
+  RunReleasers();
   HandleTable& t = Table();
   HandleSlot& s = t.slots[slot_];
   s.object = nullptr;
@@ -58,6 +60,27 @@ Object::~Object() {
   if (s.generation == 0) s.generation = 1;
   t.freeSlots.push_back(slot_);
   t.byId.erase(instanceId_);
+}
+
+bool Object::HasReleaser(const void* domain, std::uint64_t key) const {
+  if (!releasers_) return false;
+  for (const Releaser& r : *releasers_)
+    if (r.domain == domain && r.key == key) return true;
+  return false;
+}
+
+void Object::RunReleasers() noexcept {
+  while (releasers_ && !releasers_->empty()) {
+    std::vector<Releaser> batch = std::move(*releasers_);
+    releasers_->clear();
+    for (Releaser& r : batch) {
+      try {
+        if (r.release) r.release();
+      } catch (...) {
+        // A releaser that fails leaves its entry to the holder's own dead-handle checks.
+      }
+    }
+  }
 }
 
 std::uint32_t Object::handleGeneration() const { return Table().slots[slot_].generation; }

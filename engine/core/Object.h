@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -9,6 +12,12 @@ class GameObject;
 
 // Base of every engine object: scene objects, components and assets. Each live object holds a
 // slot in a process-wide handle table so that weak references (Ref<T>) can tell it is gone.
+//
+// An object also owns what other systems hold on its behalf: a system that keeps something for
+// it (a bus subscription, a signal connection) registers a releaser, and the releasers run when
+// the object is destroyed (a component's right after its OnDestroy), so nothing outlives it:
+//
+//   target->AddReleaser(&kBusDomain, nameKey, [name, id = target->GetInstanceID()] { Drop(*name, id); });
 class Object {
  public:
   Object();
@@ -39,16 +48,39 @@ class Object {
   // Looks a live object up by instance id (used when copies point outside the copied tree).
   static Object* FindByInstanceID(int id);
 
+  // One releaser per (domain, key): registering a pair that is already there keeps the first,
+  // so repeated subscribe/unsubscribe cycles keep one entry per pair (and allocate nothing). The
+  // releaser may run after the object's own members are gone, so it captures what it needs (ids,
+  // keys, weak handles), never the object.
+  template <class F>
+  void AddReleaser(const void* domain, std::uint64_t key, F&& release) {
+    if (HasReleaser(domain, key)) return;
+    if (!releasers_) releasers_ = std::make_unique<std::vector<Releaser>>();
+    releasers_->push_back({domain, key, std::function<void()>(std::forward<F>(release))});
+  }
+  bool HasReleaser(const void* domain, std::uint64_t key) const;
+  std::size_t releaserCount() const { return releasers_ ? releasers_->size() : 0; }
+
  protected:
+  // Runs and drops the registered releasers (also those registered while they run). Called when
+  // the object is destroyed; safe to call more than once.
+  void RunReleasers() noexcept;
   // Called by Destroy/DestroyImmediate; scene objects and components unlink and delete themselves.
   virtual void DestroyNow();
   void MarkDestroyRequested() { destroyRequested_ = true; }
 
  private:
+  struct Releaser {
+    const void* domain;
+    std::uint64_t key;
+    std::function<void()> release;
+  };
+
   std::string name_;
   int instanceId_;
   std::uint32_t slot_;
   bool destroyRequested_ = false;
+  std::unique_ptr<std::vector<Releaser>> releasers_;
 };
 
 }  // namespace engine

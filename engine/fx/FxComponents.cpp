@@ -15,9 +15,6 @@ void RegisterFxComponents() {
   static bool done = false;
   if (done) return;
   done = true;
-  ComponentRegistry::Register<MeshRenderer>("MeshRenderer");
-  ComponentRegistry::Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
-  ComponentRegistry::Register<Light>("Light");
   Resources::RegisterLoader<Material>({".mat.json"}, [](const std::string&, const std::string& file) {
     return std::shared_ptr<Asset>(Material::LoadFile(file));
   });

@@ -2,8 +2,8 @@
 
 namespace engine {
 
-// Registers MeshRenderer, SkinnedMeshRenderer and Light, and the loaders for materials
-// (".mat.json"), meshes (".mesh.json") and textures (".png"). Safe to call more than once.
+// Installs the loaders for materials (".mat.json"), meshes (".mesh.json") and textures (".png")
+// (the renderers and Light register themselves). Safe to call more than once.
 void RegisterFxComponents();
 
 }  // namespace engine

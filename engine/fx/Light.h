@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/EnumNames.h"
-#include "engine/io/FieldTable.h"
+#include "engine/io/FieldTableFwd.h"
 #include "engine/math/Color.h"
 
 namespace engine {
@@ -18,13 +18,8 @@ class Light : public Behaviour {
   float spotAngle = 30.0f;  // full cone angle, degrees
 
   // "type" names the component in scene files, so the light's type is stored as "lightType".
-  static void Reflect(FieldTable<Light>& t) {
-    t.Field("lightType", &Light::type);
-    t.Field("color", &Light::color);
-    t.Field("intensity", &Light::intensity);
-    t.Field("range", &Light::range);
-    t.Field("spotAngle", &Light::spotAngle);
-  }
+  TETHERED_BASE(Behaviour);
+  static void Reflect(FieldTable<Light>& t);
 };
 
 }  // namespace engine

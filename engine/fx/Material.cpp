@@ -1,5 +1,6 @@
 #include "engine/fx/Material.h"
 
+#include "engine/io/FieldTable.h"
 #include "engine/io/FileRead.h"
 
 namespace engine {

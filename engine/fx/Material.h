@@ -5,7 +5,8 @@
 
 #include "engine/core/Asset.h"
 #include "engine/fx/Texture2D.h"
-#include "engine/io/FieldTable.h"
+#include "engine/io/FieldTableFwd.h"
+#include "engine/io/JsonFwd.h"
 #include "engine/math/Color.h"
 
 namespace engine {

@@ -1,5 +1,8 @@
 #include "engine/fx/Mesh.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "engine/io/FieldTable.h"
 #include "engine/io/FileRead.h"
 
@@ -28,16 +31,36 @@ void ReadKey(const Json& j, const char* key, T& out, ReadContext& ctx) {
   FieldCodec<T>::Read(*it, out, ctx);
 }
 
-void CheckTriangles(const std::vector<int>& tris, std::size_t vertexCount, ReadContext& ctx) {
+// Indices are read here rather than as plain ints, so that 4294967296 is refused instead of
+// wrapping round to vertex 0.
+std::vector<int> ReadTriangles(const Json& j, std::size_t vertexCount, ReadContext& ctx) {
+  detail::Expect(j.is_array(), j, "an array of vertex indices", ctx);
+  std::vector<int> tris;
+  tris.reserve(j.size());
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    auto s = ctx.Enter(i);
+    const Json& v = j[i];
+    bool inside = false;
+    std::size_t index = 0;
+    if (v.is_number_unsigned()) {
+      std::uint64_t u = v.get<std::uint64_t>();
+      inside = u < vertexCount;
+      index = static_cast<std::size_t>(u);
+    } else if (v.is_number_float()) {
+      double d = v.get<double>();
+      detail::Expect(d == std::floor(d), v, "an integer index", ctx);
+      inside = d >= 0 && d < static_cast<double>(vertexCount);
+      if (inside) index = static_cast<std::size_t>(d);
+    } else {
+      detail::Expect(v.is_number_integer(), v, "an integer index", ctx);  // negative ones land here
+    }
+    if (!inside)
+      ctx.Fail("index " + v.dump() + " is outside the " + std::to_string(vertexCount) + " vertices");
+    tris.push_back(static_cast<int>(index));
+  }
   if (tris.size() % 3 != 0)
     ctx.Fail("holds " + std::to_string(tris.size()) + " indices, not a whole number of triangles");
-  for (std::size_t i = 0; i < tris.size(); ++i) {
-    if (tris[i] < 0 || static_cast<std::size_t>(tris[i]) >= vertexCount) {
-      auto s = ctx.Enter(i);
-      ctx.Fail("index " + std::to_string(tris[i]) + " is outside the " + std::to_string(vertexCount) +
-               " vertices");
-    }
-  }
+  return tris;
 }
 
 }  // namespace
@@ -61,23 +84,16 @@ std::shared_ptr<Mesh> Mesh::LoadFile(const std::string& file) {
     ctx.Fail("has " + std::to_string(mesh->uv.size()) + " entries for " + std::to_string(n) + " vertices");
   }
 
-  if (j.contains("subMeshes")) {
-    ReadKey(j, "subMeshes", mesh->subMeshes, ctx);
-  } else if (j.contains("triangles")) {
-    mesh->subMeshes.emplace_back();
-    ReadKey(j, "triangles", mesh->subMeshes.back(), ctx);
-  }
-  if (!mesh->subMeshes.empty()) {
-    const bool many = j.contains("subMeshes");
-    auto s = ctx.Enter(many ? "subMeshes" : "triangles");
-    for (std::size_t i = 0; i < mesh->subMeshes.size(); ++i) {
-      if (!many) {
-        CheckTriangles(mesh->subMeshes[i], n, ctx);
-        continue;
-      }
+  if (auto it = j.find("subMeshes"); it != j.end()) {
+    auto s = ctx.Enter("subMeshes");
+    detail::Expect(it->is_array(), *it, "an array of triangle lists", ctx);
+    for (std::size_t i = 0; i < it->size(); ++i) {
       auto si = ctx.Enter(i);
-      CheckTriangles(mesh->subMeshes[i], n, ctx);
+      mesh->subMeshes.push_back(ReadTriangles((*it)[i], n, ctx));
     }
+  } else if (auto t = j.find("triangles"); t != j.end()) {
+    auto s = ctx.Enter("triangles");
+    mesh->subMeshes.push_back(ReadTriangles(*t, n, ctx));
   }
 
   if (auto it = j.find("blendShapes"); it != j.end()) {

@@ -20,7 +20,8 @@ struct BlendShape {
 //   {"vertices": [[x, y, z], ...], "normals": [...], "uv": [[u, v], ...],
 //    "subMeshes": [[i0, i1, i2, ...], ...]   (or "triangles": [...] for a single one),
 //    "blendShapes": [{"name": "Smile", "deltaVertices": [[x, y, z], ...]}]}
-// Normals and uv are optional; when present they have one entry per vertex.
+// Normals and uv are optional; when present they have one entry per vertex. Every index is a
+// whole number below the vertex count, and each list holds whole triangles.
 class Mesh final : public Asset {
  public:
   std::vector<Vector3> vertices;

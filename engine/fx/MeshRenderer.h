@@ -5,6 +5,8 @@
 #include "engine/core/EnumNames.h"
 #include "engine/fx/Mesh.h"
 #include "engine/fx/Renderer.h"
+#include "engine/io/FieldTableFwd.h"
+#include "engine/io/JsonFwd.h"
 
 namespace engine {
 
@@ -20,6 +22,11 @@ struct MeshSource {
 
   bool empty() const { return !primitive && !asset; }
   bool operator==(const MeshSource&) const = default;
+
+  // Points whose convex hull is the shape, in its local space: a mesh's vertices without repeats,
+  // a primitive's corners (round shapes as rings of 16 points every 22.5 degrees of latitude, so
+  // the hull is within 2 % of the surface). Empty for no mesh.
+  std::vector<Vector3> HullPoints() const;
 };
 
 template <>
@@ -35,10 +42,8 @@ class MeshRenderer : public Renderer {
   void SetPrimitive(PrimitiveType p) { mesh = {p, nullptr}; }
   void SetMesh(std::shared_ptr<Mesh> m) { mesh = {std::nullopt, std::move(m)}; }
 
-  static void Reflect(FieldTable<MeshRenderer>& t) {
-    Renderer::Reflect(t);
-    t.Field("mesh", &MeshRenderer::mesh);
-  }
+  TETHERED_BASE(Renderer);
+  static void Reflect(FieldTable<MeshRenderer>& t);
 };
 
 }  // namespace engine

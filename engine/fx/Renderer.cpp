@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/io/FieldTable.h"
+
 namespace engine {
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
@@ -38,6 +40,11 @@ std::shared_ptr<Material> Renderer::material() { return InstanceAt(0); }
 const std::vector<std::shared_ptr<Material>>& Renderer::materials() {
   for (std::size_t i = 0; i < sharedMaterials.size(); ++i) InstanceAt(i);
   return sharedMaterials;
+}
+
+void Renderer::Reflect(FieldTable<Renderer>& t) {
+  t.Field("materials", &Renderer::sharedMaterials);
+  t.Field("sortingOrder", &Renderer::sortingOrder);
 }
 
 }  // namespace engine

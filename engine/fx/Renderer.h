@@ -4,7 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/fx/Material.h"
-#include "engine/io/FieldTable.h"
+#include "engine/io/FieldTableFwd.h"
 
 namespace engine {
 
@@ -32,11 +32,8 @@ class Renderer : public Behaviour {
   // True when slot `index` holds an instance this renderer made.
   bool HasInstance(std::size_t index) const;
 
-  template <class C>
-  static void Reflect(FieldTable<C>& t) {
-    t.Field("materials", &Renderer::sharedMaterials);
-    t.Field("sortingOrder", &Renderer::sortingOrder);
-  }
+  TETHERED_BASE(Behaviour);
+  static void Reflect(FieldTable<Renderer>& t);
 
  private:
   std::shared_ptr<Material> InstanceAt(std::size_t index);

@@ -4,6 +4,8 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 
 namespace engine {
 
@@ -25,5 +27,13 @@ float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= weights_.size()) return 0.0f;
   return weights_[static_cast<std::size_t>(index)];
 }
+
+void SkinnedMeshRenderer::Reflect(FieldTable<SkinnedMeshRenderer>& t) {
+  t.Field("mesh", &SkinnedMeshRenderer::sharedMesh);
+  t.Property("blendShapeWeights", &SkinnedMeshRenderer::blendShapeWeights,
+             &SkinnedMeshRenderer::SetBlendShapeWeights);
+}
+
+TETHERED_COMPONENT(SkinnedMeshRenderer)
 
 }  // namespace engine

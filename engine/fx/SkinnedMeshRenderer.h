@@ -19,12 +19,8 @@ class SkinnedMeshRenderer : public Renderer {
   const std::vector<float>& blendShapeWeights() const { return weights_; }
   void SetBlendShapeWeights(const std::vector<float>& w) { weights_ = w; }
 
-  static void Reflect(FieldTable<SkinnedMeshRenderer>& t) {
-    Renderer::Reflect(t);
-    t.Field("mesh", &SkinnedMeshRenderer::sharedMesh);
-    t.Property("blendShapeWeights", &SkinnedMeshRenderer::blendShapeWeights,
-               &SkinnedMeshRenderer::SetBlendShapeWeights);
-  }
+  TETHERED_BASE(Renderer);
+  static void Reflect(FieldTable<SkinnedMeshRenderer>& t);
 
  private:
   std::vector<float> weights_;

@@ -22,12 +22,19 @@ struct ButtonState {
   std::vector<bool> queue;  // presses (true) and releases (false) not yet applied
 };
 
+struct PrimaryPointer {
+  int id = Input::kNoPointer;  // who holds it
+  bool down = false, held = false, up = false;
+  Vector2 position, delta;
+};
+
 struct InputState {
   std::vector<Touch> touches;
   std::map<int, std::vector<std::pair<TouchPhase, Vector2>>> touchQueue;  // by finger, in order
   std::array<ButtonState, 3> mouse;
   Vector2 mousePos, queuedMousePos;
   std::array<ButtonState, static_cast<int>(KeyCode::Count)> keys;
+  PrimaryPointer primary;
   bool hookInstalled = false;
 };
 
@@ -110,7 +117,57 @@ void AdvanceTouches(InputState& s) {
                    [](const Touch& a, const Touch& b) { return a.fingerId < b.fingerId; });
 }
 
+const Touch* FindFinger(const InputState& s, int id) {
+  for (const Touch& t : s.touches)
+    if (t.fingerId == id) return &t;
+  return nullptr;
+}
+
+// Runs after the touches and buttons of the frame are applied.
+void AdvancePrimary(InputState& s) {
+  PrimaryPointer& p = s.primary;
+  if (p.up) p.id = Input::kNoPointer;
+  p.down = p.up = false;
+  p.delta = {};
+  if (p.id == Input::kNoPointer) {
+    // Touches are sorted by finger id, so simultaneous presses go to the lowest id.
+    for (const Touch& t : s.touches)
+      if (t.phase == TouchPhase::Began) {
+        p.id = t.fingerId;
+        break;
+      }
+    if (p.id == Input::kNoPointer && s.touches.empty() && s.mouse[0].down) p.id = Input::kMousePointer;
+    if (p.id == Input::kNoPointer) return;
+    p.down = p.held = true;
+    p.position = p.id == Input::kMousePointer ? s.mousePos : FindFinger(s, p.id)->position;
+    return;
+  }
+  Vector2 now = p.position;
+  if (p.id == Input::kMousePointer) {
+    now = s.mousePos;
+    if (!s.mouse[0].held) p.up = true;
+  } else if (const Touch* t = FindFinger(s, p.id)) {
+    now = t->position;
+    if (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled) p.up = true;
+  } else {
+    p.up = true;  // the finger vanished (input reset under it)
+  }
+  p.delta = now - p.position;
+  p.position = now;
+  if (p.up) p.held = false;
+}
+
 }  // namespace
+
+bool Input::GetPrimaryPointerDown() { return S().primary.down; }
+bool Input::GetPrimaryPointer() { return S().primary.held; }
+bool Input::GetPrimaryPointerUp() { return S().primary.up; }
+Vector2 Input::primaryPointerPosition() { return S().primary.position; }
+Vector2 Input::primaryPointerDelta() { return S().primary.delta; }
+int Input::primaryPointerId() {
+  const PrimaryPointer& p = S().primary;
+  return p.held || p.up ? p.id : kNoPointer;
+}
 
 Touch Input::GetTouch(int index) {
   auto& t = S().touches;
@@ -149,6 +206,7 @@ void Input::BeginFrame() {
   s.mousePos = s.queuedMousePos;
   for (auto& b : s.mouse) Advance(b);
   for (auto& k : s.keys) Advance(k);
+  AdvancePrimary(s);
 }
 
 void Input::InstallFrameHook() {

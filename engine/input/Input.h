@@ -102,6 +102,22 @@ class Input {
   static bool GetMouseButtonUp(int button);
   static Vector3 mousePosition();
 
+  // The primary pointer, for whatever steers by dragging: the first finger to touch, or the left
+  // mouse button when no finger is down. It is taken by a press while nothing holds it and kept
+  // until that finger or button lifts; fingers and presses that arrive meanwhile never take it
+  // over. Down and up are edges of one frame each; GetPrimaryPointer() is true from the down frame
+  // to the frame before the up. The position is the pointer's, and stays where it lifted.
+  static bool GetPrimaryPointerDown();
+  static bool GetPrimaryPointer();
+  static bool GetPrimaryPointerUp();
+  static Vector2 primaryPointerPosition();
+  // Movement since the last frame (zero on the down frame).
+  static Vector2 primaryPointerDelta();
+  // The finger id of the primary pointer, kMousePointer for the mouse, kNoPointer when none.
+  static int primaryPointerId();
+  static constexpr int kMousePointer = -1;
+  static constexpr int kNoPointer = -2;
+
   static bool GetKey(KeyCode key);
   static bool GetKeyDown(KeyCode key);
   static bool GetKeyUp(KeyCode key);

@@ -9,8 +9,15 @@
 
 namespace engine {
 
-// Component types by the name scene files use. Each module registers its types once at start-up
-// (see the Register*Components functions); the same field table reads and writes a component.
+// Component types by the name scene files use. A type registers itself with one line next to its
+// class, in its .cpp, at namespace scope:
+//
+//   TETHERED_COMPONENT(Balloon)                     // registered as "Balloon"
+//   TETHERED_COMPONENT_NAMED(game::Head, "Head")    // when the class name is not the scene name
+//
+// The line runs before main; a name clash or a reserved field name stops the program there with
+// the reason. Every executable links our static libraries whole (cmake/Warnings.cmake), so a type
+// no code names is still registered. The same field table reads and writes a component.
 struct ComponentType {
   std::string name;
   std::type_index type;
@@ -21,15 +28,17 @@ struct ComponentType {
 
 class ComponentRegistry {
  public:
-  // Throws std::logic_error when a field takes a name the scene format reserves ("type" names the
-  // component, "enabled" its switch): such a field could never be read back.
+  // Registering the same type under the same name again changes nothing. Throws std::logic_error
+  // when a field takes a name the scene format reserves ("type" names the component, "enabled" its
+  // switch: such a field could never be read back), or when the name or the type is already
+  // registered with another type or name.
   template <class C>
   static void Register(const char* name) {
     static_assert(std::is_base_of_v<Component, C>);
     for (auto& e : FieldTable<C>::Of().entries()) CheckFieldName(name, e.name);
     Add(ComponentType{name, std::type_index(typeid(C)), [] { return std::unique_ptr<Component>(new C()); },
                       [](Component& c, const Json& j, ReadContext& ctx) {
-                        FieldTable<C>::Of().Read(static_cast<C&>(c), j, ctx);
+                        FieldTable<C>::Of().Read(static_cast<C&>(c), j, ctx, {"type", "enabled"});
                       },
                       [](const Component& c, Json& j, WriteContext& ctx) {
                         FieldTable<C>::Of().Write(static_cast<const C&>(c), j, ctx);
@@ -39,6 +48,15 @@ class ComponentRegistry {
   static const ComponentType* Find(const std::string& name);
   static const ComponentType* Find(const std::type_index& type);
   static const ComponentType* Of(const Component& c) { return Find(std::type_index(typeid(c))); }
+
+  // The name a component's type is registered under, for log lines: the scene name of a
+  // placeholder's type, the C++ name of a type never registered.
+  static std::string NameOf(const Component& c);
+  template <class C>
+  static std::string NameOf() {
+    return NameOf(std::type_index(typeid(C)));
+  }
+  static std::string NameOf(const std::type_index& type);
 
  private:
   static void Add(ComponentType type);
@@ -54,3 +72,10 @@ class MissingComponent final : public Behaviour {
 };
 
 }  // namespace engine
+
+#define TETHERED_REGISTRATION_CONCAT2(a, b) a##b
+#define TETHERED_REGISTRATION_CONCAT(a, b) TETHERED_REGISTRATION_CONCAT2(a, b)
+#define TETHERED_COMPONENT_NAMED(T, name)                                                          \
+  [[maybe_unused]] static const bool TETHERED_REGISTRATION_CONCAT(tetheredRegistered_, __LINE__) = \
+      (::engine::ComponentRegistry::Register<T>(name), true);
+#define TETHERED_COMPONENT(T) TETHERED_COMPONENT_NAMED(T, #T)

@@ -10,10 +10,13 @@
 namespace engine {
 namespace {
 
+constexpr std::size_t kFlushBytes = 1 << 16;
+
 struct LogState {
   std::FILE* file = nullptr;
   bool memory = false;
   std::vector<std::string> lines;
+  std::string pending;  // whole lines not yet handed to the file
   std::uint64_t debugSink = 0;
 };
 
@@ -37,6 +40,7 @@ bool EventLog::Open(const std::string& path) {
   LogState& s = L();
   s.file = std::fopen(path.c_str(), "wb");
   if (!s.file) return false;
+  std::setvbuf(s.file, nullptr, _IONBF, 0);  // lines are gathered in `pending` instead
   HookDebug();
   return true;
 }
@@ -49,6 +53,7 @@ void EventLog::OpenMemory() {
 
 void EventLog::Close() {
   LogState& s = L();
+  Flush();
   if (s.file) std::fclose(s.file);
   s.file = nullptr;
   s.memory = false;
@@ -72,9 +77,19 @@ void EventLog::Write(std::string_view kind, const Fields& fields) {
   if (s.memory) {
     s.lines.push_back(std::move(text));
   } else {
-    text.push_back('\n');
-    std::fwrite(text.data(), 1, text.size(), s.file);
+    s.pending += text;
+    s.pending.push_back('\n');
+    // A frame that writes a lot still goes out in whole lines, never split by a stdio buffer.
+    if (s.pending.size() >= kFlushBytes) Flush();
   }
+}
+
+void EventLog::Flush() {
+  LogState& s = L();
+  if (!s.file || s.pending.empty()) return;
+  std::fwrite(s.pending.data(), 1, s.pending.size(), s.file);
+  std::fflush(s.file);
+  s.pending.clear();
 }
 
 std::vector<std::string> EventLog::TakeLines() {

@@ -21,8 +21,12 @@ class EventLog {
   static void Close();
   static bool enabled();
 
-  // Writes one line of this kind; `fields` must be an object (or null for none).
+  // Writes one line of this kind; `fields` must be an object (or null for none). Lines reach the
+  // file whole, at the latest on the next Flush.
   static void Write(std::string_view kind, const Fields& fields = nullptr);
+  // Hands every written line to the system, so a run that is killed keeps them (the programs call
+  // it once per frame).
+  static void Flush();
   static std::vector<std::string> TakeLines();  // memory mode only
 };
 

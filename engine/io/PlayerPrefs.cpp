@@ -176,6 +176,10 @@ std::optional<Value> ReadRow(sqlite3_stmt* stmt, std::string& why) {
 // up (and delete) side files that belong with the damaged store.
 bool OpenStore(const std::string& file, sqlite3*& outDb, Statements& outSt, ValueMap& outValues,
                OpenError& err, sqlite3** damagedDb = nullptr) {
+  // SQLite takes an empty file for an empty database, but only a damaged store is ever empty:
+  // the first Open writes the table before it returns. A store that never existed has no file.
+  std::error_code sizeError;
+  const bool wasEmpty = fs::is_regular_file(file, sizeError) && fs::file_size(file, sizeError) == 0;
   sqlite3* db = nullptr;
   Statements st;
   auto fail = [&] {
@@ -209,6 +213,11 @@ bool OpenStore(const std::string& file, sqlite3*& outDb, Statements& outSt, Valu
   rows.clear();
   if (!Query(db, "SELECT count(*) FROM sqlite_master WHERE name = 'prefs'", rows, err)) return fail();
   if (rows.size() == 1 && rows[0] == "0") {
+    if (wasEmpty) {
+      err.reason = "an empty file where a store existed";
+      err.damaged = true;
+      return fail();
+    }
     sqlite3_stmt* create = Prepare(
         db, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID",
         err);
@@ -407,7 +416,8 @@ bool PlayerPrefs::Open(const std::string& dataDir) {
   }
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (ec && !fs::is_directory(dir)) {
+  std::error_code statError;  // a name too long to look up, say; create_directories said why
+  if (ec && !fs::is_directory(dir, statError)) {
     MemoryOnly("PlayerPrefs: cannot create the data folder " + dir + " (" + ec.message() + ")");
     return false;
   }

@@ -13,7 +13,9 @@ namespace engine {
 // the copy at once and is queued; the frame's Commit stage writes the queue in one transaction, so
 // a crash loses at most the writes of the frame it happened in and never leaves a half-written
 // store. A store that is damaged or not a database is moved aside and the game starts on defaults;
-// when no store can be created at all the settings live in memory for the session.
+// so is an empty file where a store existed (a new store is written before Open returns, so only
+// damage leaves one empty), while a store that never existed opens without a word. When no store
+// can be created at all the settings live in memory for the session.
 //
 // Before Open and after Close the store is memory-only: values set then are not persisted and
 // Open replaces them with what the data folder holds.

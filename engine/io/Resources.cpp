@@ -71,13 +71,21 @@ std::string Resources::Locate(const std::string& path, const std::vector<std::st
 }
 
 std::shared_ptr<Asset> Resources::Load(const std::string& path, std::type_index type) {
+  std::string error;
+  std::shared_ptr<Asset> asset = Load(path, type, error);
+  if (!error.empty()) Debug::LogError(error);
+  return asset;
+}
+
+std::shared_ptr<Asset> Resources::Load(const std::string& path, std::type_index type, std::string& error) {
   RegisterBuiltins();
+  error.clear();
   ResourceState& s = R();
   auto key = std::make_pair(type, path);
   if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
   auto loader = s.loaders.find(type);
   if (loader == s.loaders.end()) {
-    Debug::LogError(std::string("Resources: no loader for the type asked for '") + path + "'");
+    error = "Resources: no loader for the type asked for '" + path + "'";
     return nullptr;
   }
   std::string file = Locate(path, loader->second.extensions);
@@ -90,9 +98,11 @@ std::shared_ptr<Asset> Resources::Load(const std::string& path, std::type_index 
     s.cache[key] = asset;
     return asset;
   } catch (const LoadError& e) {
-    Debug::LogError(e.what());
+    error = e.what();
+  } catch (const Json::exception& e) {
+    error = LoadError(file, "", JsonErrorReason(e)).what();
   } catch (const std::exception& e) {
-    Debug::LogError(file + ": " + e.what());
+    error = file + ": " + e.what();
   }
   return nullptr;
 }
@@ -101,9 +111,13 @@ void Resources::UnloadAll() { R().cache.clear(); }
 
 std::shared_ptr<Asset> LoadAssetForField(const std::string& path, const std::type_info& type,
                                          ReadContext& ctx) {
-  std::shared_ptr<Asset> a = Resources::Load(path, std::type_index(type));
-  if (!a)
+  std::string error;
+  std::shared_ptr<Asset> a = Resources::Load(path, std::type_index(type), error);
+  if (!a && error.empty())
     Debug::LogWarning(ctx.file() + ": " + ctx.path() + ": resource '" + path + "' not found; left empty");
+  else if (!a)
+    Debug::LogError(ctx.file() + ": " + ctx.path() + ": resource '" + path + "' cannot be loaded (" + error +
+                    "); left empty");
   return a;
 }
 

@@ -26,6 +26,14 @@ class Resources {
     return std::dynamic_pointer_cast<T>(Load(path, std::type_index(typeid(T))));
   }
   static std::shared_ptr<Asset> Load(const std::string& path, std::type_index type);
+  // For a caller that reports the failure itself, in one message: a resource that exists but fails
+  // to load is not logged; its error (naming the file) is put in `error`, left empty when there is
+  // no such resource.
+  template <class T>
+  static std::shared_ptr<T> Load(const std::string& path, std::string& error) {
+    return std::dynamic_pointer_cast<T>(Load(path, std::type_index(typeid(T)), error));
+  }
+  static std::shared_ptr<Asset> Load(const std::string& path, std::type_index type, std::string& error);
 
   // Root folder of resources (default <Application::dataPath>/Resources).
   static std::string root();

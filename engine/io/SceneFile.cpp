@@ -1,5 +1,6 @@
 #include "engine/io/SceneFile.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "engine/core/Application.h"
@@ -13,6 +14,28 @@
 
 namespace engine {
 namespace {
+
+// The templates being built, outermost first. Meeting one of them again is a cycle, which would
+// otherwise recurse until the stack runs out.
+std::vector<std::string>& TemplateChain() {
+  static std::vector<std::string>* chain = new std::vector<std::string>();
+  return *chain;
+}
+
+class InTemplateChain {
+ public:
+  explicit InTemplateChain(const std::string& path) { TemplateChain().push_back(path); }
+  ~InTemplateChain() { TemplateChain().pop_back(); }
+  InTemplateChain(const InTemplateChain&) = delete;
+  InTemplateChain& operator=(const InTemplateChain&) = delete;
+};
+
+// How many objects sit above one placed under `parent`.
+int DepthBelow(const Transform* parent) {
+  int depth = 0;
+  for (const Transform* t = parent; t; t = t->parent()) ++depth;
+  return depth;
+}
 
 struct PendingFields {
   Component* component;
@@ -29,41 +52,71 @@ class TreeReader {
   // On a LoadError the partly built tree is removed again (it never saw a lifecycle call).
   GameObject* Build(const Json& j, Transform* parent) {
     std::size_t before = parent ? parent->childCount() : scene_.rootCount();
+    depth_ = DepthBelow(parent);
     try {
       GameObject* go = BuildStructure(j, parent);
       ReadAllFields();
       return go;
+    } catch (const Json::exception& e) {
+      LoadError error = AsLoadError(e);
+      RemovePartial(parent, before);
+      throw error;
     } catch (...) {
-      pending_.clear();
-      std::size_t after = parent ? parent->childCount() : scene_.rootCount();
-      if (after > before) {
-        GameObject* partial = parent ? parent->GetChild(static_cast<int>(before))->gameObject()
-                                     : scene_.GetRootGameObjects()[before];
-        Object::DestroyImmediate(partial);
-      }
+      RemovePartial(parent, before);
       throw;
     }
   }
 
   void BuildRoots(const Json& objects) {
     detail::Expect(objects.is_array(), objects, "an array of objects", ctx_);
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-      auto s = ctx_.Enter(i);
-      BuildStructure(objects[i], nullptr);
+    depth_ = 0;
+    try {
+      for (std::size_t i = 0; i < objects.size(); ++i) {
+        auto s = ctx_.Enter(i);
+        BuildStructure(objects[i], nullptr);
+      }
+      ReadAllFields();
+    } catch (const Json::exception& e) {
+      throw AsLoadError(e);
     }
-    ReadAllFields();
   }
 
  private:
+  // The JSON library's own exceptions (a value of an unexpected kind) name the file and the path
+  // reached, like every other error of the file.
+  LoadError AsLoadError(const Json::exception& e) const {
+    return LoadError(ctx_.file(), ctx_.path(), JsonErrorReason(e));
+  }
+
+  void RemovePartial(Transform* parent, std::size_t before) {
+    pending_.clear();
+    std::size_t after = parent ? parent->childCount() : scene_.rootCount();
+    if (after > before) {
+      GameObject* partial = parent ? parent->GetChild(static_cast<int>(before))->gameObject()
+                                   : scene_.GetRootGameObjects()[before];
+      Object::DestroyImmediate(partial);
+    }
+  }
+
   GameObject* NewObject(const std::string& name, Transform* parent) {
     GameObject* go = scene_.CreateRoot(name);
     if (parent) go->SetParentObject(parent->gameObject());
     return go;
   }
 
+  // Keys of an entry that no reader takes: warned, not fatal, so a typo is seen and the rest loads.
+  void WarnUnknownKeys(const Json& j, std::initializer_list<std::string_view> known) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      bool found = false;
+      for (std::string_view k : known) found = found || k == it.key();
+      if (!found) ctx_.WarnUnknownKey(it.key());
+    }
+  }
+
   void ReadTransform(const Json& t, Transform* tr) {
     auto s = ctx_.Enter("transform");
     detail::Expect(t.is_object(), t, "an object", ctx_);
+    WarnUnknownKeys(t, {"position", "rotation", "scale"});
     auto field = [&](const char* name, auto& value) {
       if (auto it = t.find(name); it != t.end()) {
         auto f = ctx_.Enter(name);
@@ -88,10 +141,11 @@ class TreeReader {
     }
     if (auto it = j.find("layer"); it != j.end()) {
       auto s = ctx_.Enter("layer");
-      int layer = 0;
-      FieldCodec<int>::Read(*it, layer, ctx_);
-      if (layer < 0 || layer > 31) ctx_.Fail("layer must be 0..31, found " + std::to_string(layer));
-      go->layer = layer;
+      detail::Expect(it->is_number_integer(), *it, "a layer number 0..31", ctx_);
+      bool inRange = it->is_number_unsigned() ? it->get<std::uint64_t>() <= 31
+                                              : it->get<std::int64_t>() >= 0 && it->get<std::int64_t>() <= 31;
+      if (!inRange) ctx_.Fail("layer must be 0..31, found " + it->dump());
+      go->layer = it->get<int>();
     }
     if (auto it = j.find("tag"); it != j.end()) {
       auto s = ctx_.Enter("tag");
@@ -112,20 +166,17 @@ class TreeReader {
     auto it = j.find("id");
     if (it == j.end()) return;
     auto s = ctx_.Enter("id");
-    std::string key;
-    if (it->is_string())
-      key = it->get<std::string>();
-    else if (it->is_number_integer())
-      key = std::to_string(it->get<long long>());
-    else
-      ctx_.Fail(std::string("an id must be a string or an integer, found ") + it->type_name());
+    std::string key = ObjectIdKey(*it, ctx_);
     if (!ctx_.objectsById.emplace(key, go).second) ctx_.Fail("duplicate id " + key);
   }
 
   GameObject* BuildStructure(const Json& j, Transform* parent) {
     detail::Expect(j.is_object(), j, "an object entry", ctx_);
+    if (depth_ >= SceneFile::kMaxObjectDepth)
+      ctx_.Fail("objects nest deeper than " + std::to_string(SceneFile::kMaxObjectDepth) + " levels");
     if (j.contains("template")) return BuildFromTemplate(j, parent);
 
+    WarnUnknownKeys(j, {"id", "name", "active", "layer", "tag", "transform", "components", "children"});
     GameObject* go = NewObject("GameObject", parent);
     RegisterId(j, go);
     ReadHeader(j, go);
@@ -141,10 +192,12 @@ class TreeReader {
     if (auto it = j.find("children"); it != j.end()) {
       auto s = ctx_.Enter("children");
       detail::Expect(it->is_array(), *it, "an array of objects", ctx_);
+      ++depth_;
       for (std::size_t i = 0; i < it->size(); ++i) {
         auto ci = ctx_.Enter(i);
         BuildStructure((*it)[i], go->transform());
       }
+      --depth_;
     }
     return go;
   }
@@ -171,14 +224,28 @@ class TreeReader {
 
   // A template entry: the template's own tree (with its own ids), then the entry's overrides.
   GameObject* BuildFromTemplate(const Json& j, Transform* parent) {
+    WarnUnknownKeys(j, {"template", "id", "name", "active", "layer", "tag", "transform", "components"});
     GameObject* go = nullptr;
     {
       auto s = ctx_.Enter("template");
       const Json& pathJson = j["template"];
       if (!pathJson.is_string()) ctx_.Fail("a template entry names the template's resource path");
       std::string path = pathJson.get<std::string>();
-      auto tmpl = Resources::Load<ObjectTemplate>(path);
-      if (!tmpl) ctx_.Fail("template '" + path + "' not found under Resources");
+      const auto& chain = TemplateChain();
+      if (auto first = std::find(chain.begin(), chain.end(), path); first != chain.end()) {
+        std::string cycle;
+        for (auto it = first; it != chain.end(); ++it) cycle += *it + " -> ";
+        ctx_.Fail("template cycle: " + cycle + path);
+      }
+      // Templates that are each other's root add no level of objects, so they are counted too.
+      if (chain.size() >= static_cast<std::size_t>(SceneFile::kMaxObjectDepth))
+        ctx_.Fail("templates nest deeper than " + std::to_string(SceneFile::kMaxObjectDepth) + " levels");
+      std::string error;
+      auto tmpl = Resources::Load<ObjectTemplate>(path, error);
+      if (!tmpl)
+        ctx_.Fail(error.empty() ? "template '" + path + "' not found under Resources"
+                                : "template '" + path + "' cannot be loaded: " + error);
+      InTemplateChain entry(path);
       go = SceneFile::ReadObject(tmpl->tree, scene_, parent, Resources::Locate(path, {".prefab.json"}));
     }
     RegisterId(j, go);
@@ -230,6 +297,7 @@ class TreeReader {
   ReadContext& ctx_;
   Scene& scene_;
   std::vector<PendingFields> pending_;
+  int depth_ = 0;  // objects above the one being built
 };
 
 void AssignIds(const GameObject& go, WriteContext& ctx) {
@@ -283,8 +351,10 @@ bool LoadBuildList() {
     return true;
   } catch (const LoadError& e) {
     Debug::LogError(e.what());
-    return false;
+  } catch (const Json::exception& e) {
+    Debug::LogError(LoadError(file, "", JsonErrorReason(e)).what());
   }
+  return false;
 }
 
 std::once_flag templateLoaderOnce;
@@ -360,45 +430,74 @@ bool SceneFile::InstallSceneLoader() {
 }
 
 namespace {
-GameObject* Copy(const Json& tree, const std::string& label, Transform* parent, bool externalRefs) {
+struct Pose {
+  Vector3 position;
+  Quaternion rotation;
+};
+
+// The copy's name and pose are set while its lifecycle is still held back, so Awake sees them.
+GameObject* Copy(const Json& tree, const std::string& label, Transform* parent, bool externalRefs,
+                 const std::string& name, const Pose* pose) {
   Scene* scene = parent ? parent->gameObject()->scene() : SceneManager::GetActiveScene();
   try {
-    return SceneFile::ReadObject(tree, *scene, parent, label, externalRefs);
+    Lifecycle::Batch batch;
+    GameObject* copy = SceneFile::ReadObject(tree, *scene, parent, label, externalRefs);
+    copy->SetName(name.empty() ? copy->name() + "(Clone)" : name);
+    if (pose) copy->transform()->SetPositionAndRotation(pose->position, pose->rotation);
+    return copy;
   } catch (const LoadError& e) {
     Debug::LogError(e.what());
     return nullptr;
   }
 }
-}  // namespace
 
-GameObject* Instantiate(const GameObject* original, Transform* parent) {
+GameObject* CopyObject(const GameObject* original, Transform* parent, const Pose* pose) {
   if (!original) {
     Debug::LogError("Instantiate: the object to copy is null");
     return nullptr;
   }
-  GameObject* copy =
-      Copy(SceneFile::WriteObject(*original, true), "copy of " + original->path(), parent, true);
-  if (copy) copy->SetName(original->name() + "(Clone)");
+  return Copy(SceneFile::WriteObject(*original, true), "copy of " + original->path(), parent, true,
+              original->name() + "(Clone)", pose);
+}
+
+GameObject* CopyTemplate(const std::string& resourcePath, Transform* parent, const Pose* pose) {
+  RegisterTemplateLoader();
+  std::string error;
+  auto tmpl = Resources::Load<ObjectTemplate>(resourcePath, error);
+  if (!tmpl) {
+    Debug::LogError("Instantiate: template '" + resourcePath + "' " +
+                    (error.empty() ? "not found under Resources" : "cannot be loaded: " + error));
+    return nullptr;
+  }
+  GameObject* copy = nullptr;
+  {
+    // Awake runs once the template has left the chain: a copy made from Awake is no cycle.
+    Lifecycle::Batch batch;
+    InTemplateChain entry(resourcePath);
+    copy = Copy(tmpl->tree, Resources::Locate(resourcePath, {".prefab.json"}), parent, false, "", pose);
+  }
   return copy;
+}
+}  // namespace
+
+GameObject* Instantiate(const GameObject* original, Transform* parent) {
+  return CopyObject(original, parent, nullptr);
 }
 
 GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation,
                         Transform* parent) {
-  GameObject* copy = Instantiate(original, parent);
-  if (copy) copy->transform()->SetPositionAndRotation(position, rotation);
-  return copy;
+  const Pose pose{position, rotation};
+  return CopyObject(original, parent, &pose);
 }
 
 GameObject* InstantiateTemplate(const std::string& resourcePath, Transform* parent) {
-  RegisterTemplateLoader();
-  auto tmpl = Resources::Load<ObjectTemplate>(resourcePath);
-  if (!tmpl) {
-    Debug::LogError("Instantiate: template '" + resourcePath + "' not found under Resources");
-    return nullptr;
-  }
-  GameObject* copy = Copy(tmpl->tree, Resources::Locate(resourcePath, {".prefab.json"}), parent, false);
-  if (copy) copy->SetName(copy->name() + "(Clone)");
-  return copy;
+  return CopyTemplate(resourcePath, parent, nullptr);
+}
+
+GameObject* InstantiateTemplate(const std::string& resourcePath, Vector3 position, Quaternion rotation,
+                                Transform* parent) {
+  const Pose pose{position, rotation};
+  return CopyTemplate(resourcePath, parent, &pose);
 }
 
 }  // namespace engine

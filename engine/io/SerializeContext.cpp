@@ -1,7 +1,11 @@
 #include "engine/io/SerializeContext.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
 
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/io/ComponentRegistry.h"
 #include "engine/io/FieldTable.h"
@@ -23,19 +27,40 @@ std::string ReadContext::path() const {
 
 void ReadContext::Fail(const std::string& reason) const { throw LoadError(file_, path(), reason); }
 
-namespace {
-std::string IdKey(const Json& id, const ReadContext& ctx) {
-  if (id.is_string()) return id.get<std::string>();
-  if (id.is_number_integer()) return std::to_string(id.get<long long>());
-  ctx.Fail(std::string("a reference id must be a string or an integer, found ") + id.type_name());
+void ReadContext::WarnUnknownKey(const std::string& key) const {
+  std::string at = path();
+  Debug::LogWarning(file_ + ": " + (at.empty() ? std::string("/") : at) + ": unknown key \"" + key +
+                    "\" ignored");
 }
-}  // namespace
+
+std::string detail::FormatNumber(double v) {
+  char buf[32];
+  // Whole numbers in full (a count of 1000000000 reads better than 1e+09), the rest in short form.
+  if (std::fabs(v) < 1e15 && v == std::trunc(v))
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+  else
+    std::snprintf(buf, sizeof buf, "%.9g", v);
+  return buf;
+}
+
+std::string ObjectIdKey(const Json& id, const ReadContext& ctx) {
+  if (id.is_string()) return id.get<std::string>();
+  if (id.is_number_unsigned()) {
+    auto u = id.get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+      ctx.Fail("an integer id must be in " + std::to_string(std::numeric_limits<std::int64_t>::min()) + ".." +
+               std::to_string(std::numeric_limits<std::int64_t>::max()) + ", found " + std::to_string(u));
+    return std::to_string(u);
+  }
+  if (id.is_number_integer()) return std::to_string(id.get<std::int64_t>());
+  ctx.Fail(std::string("an id must be a string or an integer, found ") + id.type_name());
+}
 
 GameObject* ReadContext::ResolveObject(const Json& j) {
   if (j.is_null()) return nullptr;
   if (!j.is_object()) Fail(std::string("expected a reference {\"ref\": id} or null, found ") + j.type_name());
   if (auto it = j.find("ref"); it != j.end()) {
-    std::string key = IdKey(*it, *this);
+    std::string key = ObjectIdKey(*it, *this);
     auto found = objectsById.find(key);
     if (found == objectsById.end()) Fail("dangling reference: no object with id " + key + " in this file");
     return found->second;

@@ -37,6 +37,8 @@ class ReadContext {
   const std::string& file() const { return file_; }
   std::string path() const;
   [[noreturn]] void Fail(const std::string& reason) const;
+  // A key that matches nothing here: a warning naming the file, the current path and the key.
+  void WarnUnknownKey(const std::string& key) const;
 
   // Scoped path segment: `auto s = ctx.Enter("components"); ...`
   class Scope {
@@ -65,6 +67,10 @@ class ReadContext {
   std::string file_;
   std::vector<std::string> segments_;
 };
+
+// The key an object id ({"id": 5}, {"id": "lamp"}, {"ref": 5}) is filed under: a string as it is,
+// an integer in decimal. Anything else, or an integer beyond 64-bit signed range, fails.
+std::string ObjectIdKey(const Json& id, const ReadContext& ctx);
 
 // State of a write: the id written for each object of the tree, and whether references to objects
 // outside it are kept (copies) or dropped to null (files).

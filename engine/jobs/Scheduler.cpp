@@ -7,6 +7,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/OwnerScope.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Time.h"
@@ -86,7 +87,10 @@ void Resume(CoroutineTask* t) {
   t->parked = false;
   t->wait = {};
   t->running = true;
-  leaf.resume();
+  {
+    OwnerScope scope(t->owner.get());
+    leaf.resume();
+  }
   t->running = false;
   if (t->root.done() || t->stopRequested || !t->parked) Destroy(t);
 }

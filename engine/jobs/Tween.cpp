@@ -6,6 +6,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/OwnerScope.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -23,6 +24,7 @@ struct TweenState {
   std::unique_ptr<detail::TweenChannel> channel;
   Ref<Object> guard;  // what the channel writes to
   Ref<Object> target;
+  Ref<Object> link;  // whose code started it (or SetLink); its callbacks run as that object's code
   double duration = 0;
   double delayLeft = 0;
   double elapsed = 0;
@@ -52,9 +54,9 @@ TweenState* Find(std::uint64_t id) {
   return it == live.end() ? nullptr : it->second;
 }
 
-bool Orphaned(const TweenState& s) {
-  return (s.guard.wasAssigned() && !s.guard) || (s.target.wasAssigned() && !s.target);
-}
+bool Gone(const Ref<Object>& r) { return r.wasAssigned() && !r; }
+
+bool Orphaned(const TweenState& s) { return Gone(s.guard) || Gone(s.target) || Gone(s.link); }
 
 // The state stays allocated until the end of the pass: its callbacks may be running.
 void Retire(TweenState& s) {
@@ -63,7 +65,7 @@ void Retire(TweenState& s) {
 }
 
 std::string Describe(const TweenState& s) {
-  const Object* o = s.target ? s.target.get() : s.guard.get();
+  const Object* o = s.target ? s.target.get() : s.guard ? s.guard.get() : s.link.get();
   if (!o) return "Tween";
   std::string where = o->name();
   if (auto* go = dynamic_cast<const GameObject*>(o)) where = go->path();
@@ -76,6 +78,7 @@ template <class Fn>
 bool Guarded(TweenState& s, Fn&& fn) {
   std::string reason;
   try {
+    OwnerScope scope(s.link);
     fn();
     return true;
   } catch (const std::exception& e) {
@@ -113,7 +116,7 @@ void Finish(TweenState& s, bool complete) {
   Retire(s);
   if (!StartUp(s)) return;
   if (!Guarded(s, [&] { s.channel->ApplyEndpoint(EndsAtEnd(s)); })) return;
-  Call(s, s.onComplete);
+  if (!Orphaned(s)) Call(s, s.onComplete);
 }
 
 void Step(TweenState& s, double dt) {
@@ -138,6 +141,11 @@ void Step(TweenState& s, double dt) {
     }
   }
   if (finished && !Guarded(s, [&] { s.channel->ApplyEndpoint(EndsAtEnd(s)); })) return;
+  // A setter may have destroyed what the callbacks belong to.
+  if (Orphaned(s)) {
+    Retire(s);
+    return;
+  }
   if (!Call(s, s.onUpdate) || s.dead) return;
   if (Orphaned(s)) {
     Retire(s);
@@ -238,9 +246,26 @@ Tween Tween::Create(std::unique_ptr<detail::TweenChannel> channel, float seconds
   s->duration = Sanitized(seconds);
   s->guard = guard;
   s->target = guard;
+  s->link = OwnerScope::currentRef();
   w.live[s->id] = s.get();
   w.tweens.push_back(std::move(s));
   return Tween(w.nextId);
+}
+
+namespace {
+// A delayed call drives nothing: it only waits out its length and completes.
+class NoChannel final : public detail::TweenChannel {
+ public:
+  void Capture() override {}
+  void Apply(float) override {}
+  void ApplyEndpoint(bool) override {}
+};
+}  // namespace
+
+Tween Tween::DelayedCall(float seconds, std::function<void()> callback) {
+  if (!callback) return Rejected("Tween::DelayedCall needs a callback");
+  Tween t = Create(std::make_unique<NoChannel>(), seconds, nullptr);
+  return t.OnComplete(std::move(callback));
 }
 
 Tween Tween::Rejected(const char* why) {
@@ -355,6 +380,11 @@ Tween& Tween::SetTarget(Object* target) {
   return *this;
 }
 
+Tween& Tween::SetLink(Object* link) {
+  if (TweenState* s = Find(id_)) s->link = link;
+  return *this;
+}
+
 Tween& Tween::OnUpdate(std::function<void()> callback) {
   if (TweenState* s = Find(id_)) s->onUpdate = std::move(callback);
   return *this;
@@ -377,6 +407,11 @@ bool Tween::active() const {
 Object* Tween::target() const {
   TweenState* s = Find(id_);
   return s ? s->target.get() : nullptr;
+}
+
+Object* Tween::link() const {
+  TweenState* s = Find(id_);
+  return s ? s->link.get() : nullptr;
 }
 
 }  // namespace engine

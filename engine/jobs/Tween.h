@@ -76,9 +76,17 @@ class ValueChannel final : public TweenChannel {
 
 // A running interpolation, and the handle to it. Tweens advance after Update by Time::deltaTime,
 // in creation order; one created during that pass first moves in the next frame. A tween ends
-// when it completes, is killed, or its target (or the transform it moves) is destroyed; a dead
-// target ends it silently, without callbacks. The handle is a plain id: using it after the tween
-// ended does nothing. Default ease OutQuad, one cycle, no delay.
+// when it completes, is killed, or its target (or the transform it moves) or its link is
+// destroyed; a dead target or link ends it silently, without callbacks. The handle is a plain id:
+// using it after the tween ended does nothing. Default ease OutQuad, one cycle, no delay.
+//
+// The link is the component whose code created the tween (see OwnerScope): a tween that a panel
+// manager starts on a panel dies with the manager as well as with the panel, so its callbacks may
+// capture `this`. Its callbacks run as the link's code. Rebind on purpose:
+//
+//   Tween::Scale(panel, 1.1f, 0.2f).OnComplete([this] { ShowButtons(); });   // dies with this
+//   Tween::Move(coin, target, 0.5f).SetLink(coin->gameObject());             // outlives this
+//   Tween::DelayedCall(1.5f, [this] { NextLevel(); });                       // dies with this
 class Tween {
  public:
   Tween() = default;
@@ -112,6 +120,10 @@ class Tween {
   static Tween Rotate(Transform* t, Vector3 eulerTo, float seconds, RotateMode mode = RotateMode::Fast);
   static Tween LocalRotate(Transform* t, Vector3 eulerTo, float seconds, RotateMode mode = RotateMode::Fast);
 
+  // Calls `callback` once after `seconds` of scaled time (from the next tween pass on), under the
+  // same rules as a tween: linked to the running component, killed with Kill(), SetLink/SetTarget.
+  static Tween DelayedCall(float seconds, std::function<void()> callback);
+
   // Every tween whose target is `target`; `complete` first puts each on its final value and
   // calls its OnComplete.
   static void Kill(const Object* target, bool complete = false);
@@ -125,6 +137,8 @@ class Tween {
   // Only before the tween has started.
   Tween& SetDelay(float seconds);
   Tween& SetTarget(Object* target);
+  // Replaces the link: the tween then dies with `link` instead of its creator; null for none.
+  Tween& SetLink(Object* link);
   // After each step, including the last one.
   Tween& OnUpdate(std::function<void()> callback);
   Tween& OnComplete(std::function<void()> callback);
@@ -132,6 +146,7 @@ class Tween {
 
   bool active() const;
   Object* target() const;
+  Object* link() const;
   explicit operator bool() const { return active(); }
 
  private:

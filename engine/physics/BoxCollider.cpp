@@ -1,5 +1,8 @@
 #include "engine/physics/BoxCollider.h"
 
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
+
 namespace engine {
 
 void BoxCollider::SetCenter(Vector3 value) {
@@ -21,5 +24,12 @@ Collider::ShapeDesc BoxCollider::DescribeShape() const {
   d.halfExtents = size_ * 0.5f;
   return d;
 }
+
+void BoxCollider::Reflect(FieldTable<BoxCollider>& t) {
+  t.Property("center", &BoxCollider::center, &BoxCollider::SetCenter);
+  t.Property("size", &BoxCollider::size, &BoxCollider::SetSize);
+}
+
+TETHERED_COMPONENT(BoxCollider)
 
 }  // namespace engine

@@ -10,11 +10,8 @@ class BoxCollider final : public Collider {
   Vector3 size() const { return size_; }
   void SetSize(Vector3 value);
 
-  static void Reflect(FieldTable<BoxCollider>& t) {
-    Collider::Reflect(t);
-    t.Property("center", &BoxCollider::center, &BoxCollider::SetCenter);
-    t.Property("size", &BoxCollider::size, &BoxCollider::SetSize);
-  }
+  TETHERED_BASE(Collider);
+  static void Reflect(FieldTable<BoxCollider>& t);
 
  protected:
   ShapeDesc DescribeShape() const override;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
+
 namespace engine {
 
 void CapsuleCollider::SetCenter(Vector3 value) {
@@ -39,5 +42,14 @@ Collider::ShapeDesc CapsuleCollider::DescribeShape() const {
   d.axis = direction_;
   return d;
 }
+
+void CapsuleCollider::Reflect(FieldTable<CapsuleCollider>& t) {
+  t.Property("center", &CapsuleCollider::center, &CapsuleCollider::SetCenter);
+  t.Property("radius", &CapsuleCollider::radius, &CapsuleCollider::SetRadius);
+  t.Property("height", &CapsuleCollider::height, &CapsuleCollider::SetHeight);
+  t.Property("direction", &CapsuleCollider::direction, &CapsuleCollider::SetDirection);
+}
+
+TETHERED_COMPONENT(CapsuleCollider)
 
 }  // namespace engine

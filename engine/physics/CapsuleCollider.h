@@ -15,13 +15,8 @@ class CapsuleCollider final : public Collider {
   int direction() const { return direction_; }
   void SetDirection(int value);
 
-  static void Reflect(FieldTable<CapsuleCollider>& t) {
-    Collider::Reflect(t);
-    t.Property("center", &CapsuleCollider::center, &CapsuleCollider::SetCenter);
-    t.Property("radius", &CapsuleCollider::radius, &CapsuleCollider::SetRadius);
-    t.Property("height", &CapsuleCollider::height, &CapsuleCollider::SetHeight);
-    t.Property("direction", &CapsuleCollider::direction, &CapsuleCollider::SetDirection);
-  }
+  TETHERED_BASE(Collider);
+  static void Reflect(FieldTable<CapsuleCollider>& t);
 
  protected:
   ShapeDesc DescribeShape() const override;

@@ -6,6 +6,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/io/FieldTable.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -164,9 +165,12 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
   if (!inWorld() || !(maxDistance > 0)) return false;
   float d;
   Vector3 n;
-  // Rays leave a collider they start in without hitting it.
-  if (SignedDistance(ray.origin, d, n) && d < 0) return false;
   float length = std::min(maxDistance, 1e6f);
+  // Rays leave a collider they start in without hitting it; one that stops short of the nearest
+  // surface point cannot reach the (convex) shape, and the distance is much cheaper than the cast
+  // (Bullet's cast meets a surface up to a fraction of a millimetre early, hence the slack).
+  constexpr float kSlack = 1e-3f;
+  if (SignedDistance(ray.origin, d, n) && (d < 0 || d > length + kSlack)) return false;
   btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + ray.direction * length);
   const ColliderState& st = *state_;
   const btCollisionObject* obj = PhysicsWorld::BulletObjectOf(this);
@@ -186,5 +190,9 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
 Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
 Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
 GameObject* RaycastHit::gameObject() const { return collider ? collider->gameObject() : nullptr; }
+
+void Collider::Reflect(FieldTable<Collider>& t) {
+  t.Property("isTrigger", &Collider::isTrigger, &Collider::SetIsTrigger);
+}
 
 }  // namespace engine

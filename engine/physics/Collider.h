@@ -4,7 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Signal.h"
-#include "engine/io/FieldTable.h"
+#include "engine/io/FieldTableFwd.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Ray.h"
 #include "engine/physics/RaycastHit.h"
@@ -43,10 +43,8 @@ class Collider : public Behaviour {
   static Signal<Collider*>& added();
   static Signal<Collider*>& removed();
 
-  template <class C>
-  static void Reflect(FieldTable<C>& t) {
-    t.Property("isTrigger", &Collider::isTrigger, &Collider::SetIsTrigger);
-  }
+  TETHERED_BASE(Behaviour);
+  static void Reflect(FieldTable<Collider>& t);
 
   void OnEnable() override;
   void OnDisable() override;

@@ -1,6 +1,8 @@
 #include "engine/physics/HingeJoint.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -94,5 +96,23 @@ float HingeJoint::velocity() const {
   btVector3 rel = hinge->getRigidBodyA().getAngularVelocity() - hinge->getRigidBodyB().getAngularVelocity();
   return rel.dot(axis) * 57.29577951f;
 }
+
+void JointLimits::Reflect(FieldTable<JointLimits>& t) {
+  t.Field("min", &JointLimits::min);
+  t.Field("max", &JointLimits::max);
+}
+
+void HingeJoint::Reflect(FieldTable<HingeJoint>& t) {
+  t.Property("anchor", &HingeJoint::anchor, &HingeJoint::SetAnchor);
+  t.Property("axis", &HingeJoint::axis, &HingeJoint::SetAxis);
+  t.Field("autoConfigureConnectedAnchor", &HingeJoint::autoConfigureConnectedAnchor);
+  t.Property("connectedAnchor", &HingeJoint::connectedAnchor, &HingeJoint::SetConnectedAnchor);
+  t.Property("connectedBody", &HingeJoint::connectedBodyRef, &HingeJoint::SetConnectedBodyRef);
+  t.Property("useLimits", &HingeJoint::useLimits, &HingeJoint::SetUseLimits);
+  t.Property("limits", &HingeJoint::limits, &HingeJoint::SetLimits);
+  t.Property("enableCollision", &HingeJoint::enableCollision, &HingeJoint::SetEnableCollision);
+}
+
+TETHERED_COMPONENT(HingeJoint)
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
-#include "engine/io/FieldTable.h"
+#include "engine/io/FieldTableFwd.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
@@ -14,10 +14,7 @@ struct JointLimits {
   float min = 0;
   float max = 0;
 
-  static void Reflect(FieldTable<JointLimits>& t) {
-    t.Field("min", &JointLimits::min);
-    t.Field("max", &JointLimits::max);
-  }
+  static void Reflect(FieldTable<JointLimits>& t);
 };
 
 // Ties the rigid body on this object to `connectedBody`, or to a fixed point in the world when
@@ -53,16 +50,8 @@ class HingeJoint final : public Behaviour {
   // The joint holds its bodies (both are in the world).
   bool isConnected() const;
 
-  static void Reflect(FieldTable<HingeJoint>& t) {
-    t.Property("anchor", &HingeJoint::anchor, &HingeJoint::SetAnchor);
-    t.Property("axis", &HingeJoint::axis, &HingeJoint::SetAxis);
-    t.Field("autoConfigureConnectedAnchor", &HingeJoint::autoConfigureConnectedAnchor);
-    t.Property("connectedAnchor", &HingeJoint::connectedAnchor, &HingeJoint::SetConnectedAnchor);
-    t.Property("connectedBody", &HingeJoint::connectedBodyRef, &HingeJoint::SetConnectedBodyRef);
-    t.Property("useLimits", &HingeJoint::useLimits, &HingeJoint::SetUseLimits);
-    t.Property("limits", &HingeJoint::limits, &HingeJoint::SetLimits);
-    t.Property("enableCollision", &HingeJoint::enableCollision, &HingeJoint::SetEnableCollision);
-  }
+  TETHERED_BASE(Behaviour);
+  static void Reflect(FieldTable<HingeJoint>& t);
 
   void OnEnable() override;
   void OnDisable() override;

@@ -96,8 +96,13 @@ bool LayerTable::LoadJson(const Json& j, const std::string& file) {
     for (std::size_t i = 0; i < ignore->size(); ++i) {
       const Json& p = (*ignore)[i];
       std::string where = "/ignoreCollisions/" + std::to_string(i);
-      if (!p.is_array() || p.size() != 2 || !p[0].is_string() || !p[1].is_string())
-        return failed(where, "expected a pair of layer names");
+      if (!p.is_array() || p.size() != 2) return failed(where, "expected a pair of layer names");
+      for (std::size_t k = 0; k < 2; ++k)
+        if (!p[k].is_string())
+          // Layers are named here, never numbered: a number (4294967297 too) is refused, not wrapped.
+          return failed(where + "/" + std::to_string(k),
+                        std::string("expected a layer name, found ") +
+                            (p[k].is_number() ? "the number " + p[k].dump() : p[k].type_name()));
       int a = find(p[0].get<std::string>()), b = find(p[1].get<std::string>());
       if (a < 0) return failed(where + "/0", "unknown layer '" + p[0].get<std::string>() + "'");
       if (b < 0) return failed(where + "/1", "unknown layer '" + p[1].get<std::string>() + "'");
@@ -121,7 +126,14 @@ bool LayerTable::Load(const std::string& file) {
     ++S().version;
     return false;
   }
-  return LoadJson(j, file);
+  try {
+    return LoadJson(j, file);
+  } catch (const Json::exception& e) {
+    Fail(file, "/", JsonErrorReason(e));
+    S().table = Defaults();
+    ++S().version;
+    return false;
+  }
 }
 
 void LayerTable::UseDefaults() {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/io/SerializeContext.h"
+#include "engine/io/JsonFwd.h"
 
 namespace engine {
 

@@ -6,7 +6,9 @@
 namespace engine {
 
 // A convex collider: the convex hull of `vertices` (local space). Concave meshes are not
-// supported; a collider with fewer than four vertices stays out of the world.
+// supported; a collider with fewer than four vertices stays out of the world. One that has no
+// vertices when it awakes (added at run time, or read from a file without them) takes the hull of
+// its object's mesh: the MeshRenderer's shape or mesh, else the SkinnedMeshRenderer's mesh.
 class MeshCollider final : public Collider {
  public:
   const std::vector<Vector3>& vertices() const { return vertices_; }
@@ -14,11 +16,10 @@ class MeshCollider final : public Collider {
   bool convex() const { return true; }
   void SetConvex(bool value);
 
-  static void Reflect(FieldTable<MeshCollider>& t) {
-    Collider::Reflect(t);
-    t.Property("vertices", &MeshCollider::vertices, &MeshCollider::SetVertices);
-    t.Property("convex", &MeshCollider::convex, &MeshCollider::SetConvex);
-  }
+  void Awake() override;
+
+  TETHERED_BASE(Collider);
+  static void Reflect(FieldTable<MeshCollider>& t);
 
  protected:
   ShapeDesc DescribeShape() const override;

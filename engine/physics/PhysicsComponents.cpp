@@ -15,12 +15,6 @@ void RegisterPhysicsComponents() {
   static bool done = false;
   if (done) return;
   done = true;
-  ComponentRegistry::Register<Rigidbody>("Rigidbody");
-  ComponentRegistry::Register<BoxCollider>("BoxCollider");
-  ComponentRegistry::Register<SphereCollider>("SphereCollider");
-  ComponentRegistry::Register<CapsuleCollider>("CapsuleCollider");
-  ComponentRegistry::Register<MeshCollider>("MeshCollider");
-  ComponentRegistry::Register<HingeJoint>("HingeJoint");
   PhysicsWorld::InstallHooks();
 }
 

@@ -6,6 +6,7 @@
 
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 
+#include "engine/core/OwnerScope.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerLoop.h"
@@ -24,10 +25,18 @@ struct PhysicsWorld::ContactPair {
   int lo = 0, hi = 0;
 };
 
+struct PhysicsWorld::PointRecord {
+  int lo = 0, hi = 0;
+  int order = 0;       // in Bullet's manifolds
+  ContactPoint point;  // as seen from the collider with id lo
+  float appliedImpulse = 0;
+  bool carried = false;  // a resting pair's stand-in: no point, the pair goes on touching
+};
+
 struct PhysicsWorld::ContactInfo {
   int lo = 0, hi = 0;
   Ref<Collider> a, b;
-  std::vector<ContactPoint> points;  // as seen from a
+  std::size_t first = 0, count = 0;  // its points in stepPoints_
   Vector3 impulse;                   // on a
   float minDistance = 0;
 };
@@ -199,7 +208,10 @@ void ForEachRecipient(Collider* self, Fn&& fn) {
     for (auto& c : go->components()) comps.emplace_back(c.get());
     for (auto& ref : comps) {
       if (!goRef || !goRef->activeInHierarchy()) break;
-      if (Component* c = ref.get()) fn(c);
+      if (Component* c = ref.get()) {
+        OwnerScope scope(c);
+        fn(c);
+      }
     }
   }
 }
@@ -854,8 +866,10 @@ void PhysicsWorld::SyncBodiesFromBullet() {
     for (const GameObject* go = b->gameObject()->parentObject(); go; go = go->parentObject()) ++depth;
     writeOrder_.emplace_back(depth, b);
   }
-  std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
-                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  auto shallower = [](const auto& x, const auto& y) { return x.first < y.first; };
+  // Usually already in order (bodies at the root); a stable sort would still take a buffer.
+  if (!std::is_sorted(writeOrder_.begin(), writeOrder_.end(), shallower))
+    std::stable_sort(writeOrder_.begin(), writeOrder_.end(), shallower);
   for (auto& entry : writeOrder_) {
     Rigidbody* b = entry.second;
     BodyState& bs = *b->state_;
@@ -906,49 +920,86 @@ void PhysicsWorld::Step(float dt) {
 // --- contacts and triggers ---
 
 void PhysicsWorld::GatherContacts() {
-  stepContacts_.clear();
+  // Every point first, then grouped by collider pair: resting props keep their manifolds with the
+  // floor, so a level holds hundreds of pairs and a search per point would grow with its square.
+  stepPoints_.clear();
+  auto pairLess = [](const ContactPair& x, const ContactPair& y) {
+    return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
+  };
   const int n = dispatcher_->getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
     if (m->getNumContacts() == 0) continue;
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
+    // Neither side awake: Bullet left the manifold alone this step. A pair that was already
+    // touching only needs to be known to go on touching; its points are not read (the bulk of a
+    // level at rest). Only where each side is a single collider, so the pair is the manifold's.
+    if (!o0->isActive() && !o1->isActive()) {
+      Collider* c0 = ColliderOf(o0, -1);
+      Collider* c1 = ColliderOf(o1, -1);
+      if (c0 && c1 && c0 != c1) {
+        ContactPair key{std::min(c0->GetInstanceID(), c1->GetInstanceID()),
+                        std::max(c0->GetInstanceID(), c1->GetInstanceID())};
+        if (std::binary_search(contactPairs_.begin(), contactPairs_.end(), key, pairLess)) {
+          PointRecord r;
+          r.lo = key.lo;
+          r.hi = key.hi;
+          r.order = static_cast<int>(stepPoints_.size());
+          r.carried = true;
+          r.point.thisCollider = c0->GetInstanceID() == key.lo ? c0 : c1;
+          r.point.otherCollider = c0->GetInstanceID() == key.lo ? c1 : c0;
+          stepPoints_.push_back(r);
+          continue;
+        }
+      }
+    }
     for (int k = 0; k < m->getNumContacts(); ++k) {
       const btManifoldPoint& pt = m->getContactPoint(k);
       Collider* c0 = ColliderOf(o0, pt.m_index0);
       Collider* c1 = ColliderOf(o1, pt.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
       int id0 = c0->GetInstanceID(), id1 = c1->GetInstanceID();
-      int lo = std::min(id0, id1), hi = std::max(id0, id1);
-      auto it = std::find_if(stepContacts_.begin(), stepContacts_.end(),
-                             [&](const ContactInfo& ci) { return ci.lo == lo && ci.hi == hi; });
-      if (it == stepContacts_.end()) {
-        ContactInfo ci;
-        ci.lo = lo;
-        ci.hi = hi;
-        ci.a = id0 == lo ? c0 : c1;
-        ci.b = id0 == lo ? c1 : c0;
-        ci.minDistance = pt.getDistance();
-        stepContacts_.push_back(std::move(ci));
-        it = stepContacts_.end() - 1;
-      }
-      // Bullet's normal points from body1 towards body0.
-      bool aIsBody0 = it->a.get() == c0;
-      Vector3 normal = FromBt(pt.m_normalWorldOnB) * (aIsBody0 ? 1.0f : -1.0f);
-      ContactPoint cp;
-      cp.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-      cp.normal = normal;
-      cp.thisCollider = it->a.get();
-      cp.otherCollider = it->b.get();
-      cp.separation = pt.getDistance();
-      it->points.push_back(cp);
-      it->impulse += normal * pt.getAppliedImpulse();
-      it->minDistance = std::min(it->minDistance, pt.getDistance());
+      const bool aIsBody0 = id0 < id1;
+      PointRecord r;
+      r.lo = std::min(id0, id1);
+      r.hi = std::max(id0, id1);
+      r.order = static_cast<int>(stepPoints_.size());
+      // Bullet's normal points from body1 towards body0; ours from b towards a.
+      r.point.normal = FromBt(pt.m_normalWorldOnB) * (aIsBody0 ? 1.0f : -1.0f);
+      r.point.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+      r.point.thisCollider = aIsBody0 ? c0 : c1;
+      r.point.otherCollider = aIsBody0 ? c1 : c0;
+      r.point.separation = pt.getDistance();
+      r.appliedImpulse = pt.getAppliedImpulse();
+      stepPoints_.push_back(r);
     }
   }
-  std::sort(stepContacts_.begin(), stepContacts_.end(), [](const ContactInfo& x, const ContactInfo& y) {
-    return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
+  // Within a pair the points keep Bullet's order, so sums come out the same bit for bit.
+  std::sort(stepPoints_.begin(), stepPoints_.end(), [](const PointRecord& x, const PointRecord& y) {
+    if (x.lo != y.lo) return x.lo < y.lo;
+    if (x.hi != y.hi) return x.hi < y.hi;
+    return x.order < y.order;
   });
+  stepContacts_.clear();
+  for (std::size_t i = 0; i < stepPoints_.size(); ++i) {
+    const PointRecord& r = stepPoints_[i];
+    if (stepContacts_.empty() || stepContacts_.back().lo != r.lo || stepContacts_.back().hi != r.hi) {
+      ContactInfo ci;
+      ci.lo = r.lo;
+      ci.hi = r.hi;
+      ci.a = r.point.thisCollider;
+      ci.b = r.point.otherCollider;
+      ci.first = i;
+      ci.minDistance = r.point.separation;
+      stepContacts_.push_back(ci);
+    }
+    ContactInfo& ci = stepContacts_.back();
+    if (r.carried) continue;
+    ++ci.count;
+    ci.impulse += r.point.normal * r.appliedImpulse;
+    ci.minDistance = std::min(ci.minDistance, r.point.separation);
+  }
 }
 
 void PhysicsWorld::PurgePairs(int id) {
@@ -1067,12 +1118,16 @@ void PhysicsWorld::DispatchTriggers() {
 
 void PhysicsWorld::DispatchCollisions() {
   ++busy;
+  // stepContacts_ and contactPairs_ are both sorted by pair.
+  auto less = [](const ContactPair& x, const ContactPair& y) {
+    return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
+  };
   std::vector<ContactPair> now;
   std::vector<const ContactInfo*> enters;
   for (const ContactInfo& ci : stepContacts_) {
     if (!LiveInWorld(ci.a) || !LiveInWorld(ci.b)) continue;
-    bool was = std::any_of(contactPairs_.begin(), contactPairs_.end(),
-                           [&](const ContactPair& p) { return p.lo == ci.lo && p.hi == ci.hi; });
+    bool was =
+        std::binary_search(contactPairs_.begin(), contactPairs_.end(), ContactPair{ci.lo, ci.hi}, less);
     // Enter needs real touch; an existing contact lasts while Bullet keeps its points.
     if (!was && ci.minDistance > 0) continue;
     now.push_back({ci.lo, ci.hi});
@@ -1080,17 +1135,23 @@ void PhysicsWorld::DispatchCollisions() {
   }
   std::vector<std::pair<Ref<Collider>, Ref<Collider>>> exits;
   for (const ContactPair& p : contactPairs_) {
-    bool still = std::any_of(now.begin(), now.end(),
-                             [&](const ContactPair& q) { return q.lo == p.lo && q.hi == p.hi; });
-    if (still) continue;
+    if (std::binary_search(now.begin(), now.end(), p, less)) continue;
     auto* a = dynamic_cast<Collider*>(Object::FindByInstanceID(p.lo));
     auto* b = dynamic_cast<Collider*>(Object::FindByInstanceID(p.hi));
     if (a && b && a->state_->registered && b->state_->registered) exits.emplace_back(a, b);
   }
-  contactPairs_ = now;
+  contactPairs_ = std::move(now);
   // Copies: callbacks may change the world (and stepContacts_ with it).
-  std::vector<ContactInfo> enterCopies;
-  for (const ContactInfo* ci : enters) enterCopies.push_back(*ci);
+  struct Enter {
+    ContactInfo ci;
+    std::vector<ContactPoint> points;
+  };
+  std::vector<Enter> enterCopies;
+  for (const ContactInfo* ci : enters) {
+    Enter e{*ci, {}};
+    for (std::size_t k = 0; k < ci->count; ++k) e.points.push_back(stepPoints_[ci->first + k].point);
+    enterCopies.push_back(std::move(e));
+  }
 
   auto makeCollision = [](Collider* self, Collider* other, const std::vector<ContactPoint>* points,
                           bool selfIsA, Vector3 impulseOnA) {
@@ -1122,7 +1183,8 @@ void PhysicsWorld::DispatchCollisions() {
       });
     }
   }
-  for (ContactInfo& ci : enterCopies) {
+  for (Enter& enter : enterCopies) {
+    const ContactInfo& ci = enter.ci;
     // Relative velocity from before the step: after it the solver has already stopped the bodies.
     Vector3 va, vb;
     if (Rigidbody* ra = ci.a.get() ? ci.a->attachedRigidbody() : nullptr) va = ra->state_->preStepVelocity;
@@ -1130,7 +1192,7 @@ void PhysicsWorld::DispatchCollisions() {
     for (int side = 0; side < 2; ++side) {
       Ref<Collider> self = side == 0 ? ci.a : ci.b, other = side == 0 ? ci.b : ci.a;
       if (!LiveInWorld(self) || !LiveInWorld(other)) break;
-      Collision col = makeCollision(self.get(), other.get(), &ci.points, side == 0, ci.impulse);
+      Collision col = makeCollision(self.get(), other.get(), &enter.points, side == 0, ci.impulse);
       col.relativeVelocity = side == 0 ? vb - va : va - vb;
       ForEachRecipient(self.get(), [&](Component* comp) {
         if (LiveInWorld(other)) comp->OnCollisionEnter(col);

@@ -149,6 +149,7 @@ class PhysicsWorld {
   struct TriggerPair;
   struct ContactPair;
   struct ContactInfo;
+  struct PointRecord;
 
   void Detach(Collider* c);
   void RemoveBodyFromWorld(Rigidbody* b);
@@ -184,6 +185,7 @@ class PhysicsWorld {
   std::vector<TriggerPair> triggerPairs_;
   std::vector<ContactPair> contactPairs_;
   std::vector<ContactInfo> stepContacts_;
+  std::vector<PointRecord> stepPoints_;
 
  public:
   int busy = 0;  // >0 while a hook runs; destruction waits for it

@@ -5,6 +5,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -294,5 +296,21 @@ void Rigidbody::ApplyPositionCorrection(Vector3 delta, float dt) {
   s.lastPos = transform()->position();
   s.lastRot = transform()->rotation();
 }
+
+void Rigidbody::Reflect(FieldTable<Rigidbody>& t) {
+  t.Property("mass", &Rigidbody::mass, &Rigidbody::SetMass);
+  t.Property("drag", &Rigidbody::drag, &Rigidbody::SetDrag);
+  t.Property("angularDrag", &Rigidbody::angularDrag, &Rigidbody::SetAngularDrag);
+  t.Property("useGravity", &Rigidbody::useGravity, &Rigidbody::SetUseGravity);
+  t.Property("isKinematic", &Rigidbody::isKinematic, &Rigidbody::SetIsKinematic);
+  t.Property("constraints", &Rigidbody::constraints, &Rigidbody::SetConstraints);
+  t.Property("collisionDetectionMode", &Rigidbody::collisionDetectionMode,
+             &Rigidbody::SetCollisionDetectionMode);
+  t.Property("maxAngularVelocity", &Rigidbody::maxAngularVelocity, &Rigidbody::SetMaxAngularVelocity);
+  t.Property("velocity", &Rigidbody::velocity, &Rigidbody::SetVelocity);
+  t.Property("angularVelocity", &Rigidbody::angularVelocity, &Rigidbody::SetAngularVelocity);
+}
+
+TETHERED_COMPONENT(Rigidbody)
 
 }  // namespace engine

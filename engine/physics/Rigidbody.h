@@ -3,7 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/EnumNames.h"
-#include "engine/io/FieldTable.h"
+#include "engine/io/FieldTableFwd.h"
 #include "engine/math/Quaternion.h"
 
 namespace engine {
@@ -57,6 +57,7 @@ TETHERED_ENUM_NAMES(engine::RigidbodyConstraints, {"None", engine::RigidbodyCons
                     {"FreezePosition", engine::RigidbodyConstraints::FreezePosition},
                     {"FreezeRotation", engine::RigidbodyConstraints::FreezeRotation},
                     {"FreezeAll", engine::RigidbodyConstraints::FreezeAll})
+TETHERED_ENUM_FLAGS(engine::RigidbodyConstraints)
 TETHERED_ENUM_NAMES(engine::ForceMode, {"Force", engine::ForceMode::Force},
                     {"Impulse", engine::ForceMode::Impulse},
                     {"VelocityChange", engine::ForceMode::VelocityChange},
@@ -132,19 +133,8 @@ class Rigidbody final : public Component {
   void ApplyPositionCorrection(Vector3 delta, float dt);
   bool inWorld() const;
 
-  static void Reflect(FieldTable<Rigidbody>& t) {
-    t.Property("mass", &Rigidbody::mass, &Rigidbody::SetMass);
-    t.Property("drag", &Rigidbody::drag, &Rigidbody::SetDrag);
-    t.Property("angularDrag", &Rigidbody::angularDrag, &Rigidbody::SetAngularDrag);
-    t.Property("useGravity", &Rigidbody::useGravity, &Rigidbody::SetUseGravity);
-    t.Property("isKinematic", &Rigidbody::isKinematic, &Rigidbody::SetIsKinematic);
-    t.Property("constraints", &Rigidbody::constraints, &Rigidbody::SetConstraints);
-    t.Property("collisionDetectionMode", &Rigidbody::collisionDetectionMode,
-               &Rigidbody::SetCollisionDetectionMode);
-    t.Property("maxAngularVelocity", &Rigidbody::maxAngularVelocity, &Rigidbody::SetMaxAngularVelocity);
-    t.Property("velocity", &Rigidbody::velocity, &Rigidbody::SetVelocity);
-    t.Property("angularVelocity", &Rigidbody::angularVelocity, &Rigidbody::SetAngularVelocity);
-  }
+  TETHERED_BASE(Component);
+  static void Reflect(FieldTable<Rigidbody>& t);
 
   void OnEnable() override;
   void OnDisable() override;

@@ -1,5 +1,8 @@
 #include "engine/physics/SphereCollider.h"
 
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
+
 namespace engine {
 
 void SphereCollider::SetCenter(Vector3 value) {
@@ -21,5 +24,12 @@ Collider::ShapeDesc SphereCollider::DescribeShape() const {
   d.radius = radius_;
   return d;
 }
+
+void SphereCollider::Reflect(FieldTable<SphereCollider>& t) {
+  t.Property("center", &SphereCollider::center, &SphereCollider::SetCenter);
+  t.Property("radius", &SphereCollider::radius, &SphereCollider::SetRadius);
+}
+
+TETHERED_COMPONENT(SphereCollider)
 
 }  // namespace engine

@@ -10,11 +10,8 @@ class SphereCollider final : public Collider {
   float radius() const { return radius_; }
   void SetRadius(float value);
 
-  static void Reflect(FieldTable<SphereCollider>& t) {
-    Collider::Reflect(t);
-    t.Property("center", &SphereCollider::center, &SphereCollider::SetCenter);
-    t.Property("radius", &SphereCollider::radius, &SphereCollider::SetRadius);
-  }
+  TETHERED_BASE(Collider);
+  static void Reflect(FieldTable<SphereCollider>& t);
 
  protected:
   ShapeDesc DescribeShape() const override;

@@ -206,6 +206,20 @@ MeshData PrimitiveMeshes::Tube(const std::vector<Vector3>& points, float radius,
 }
 
 void PrimitiveMeshes::Tube(const std::vector<Vector3>& points, float radius, int sides, MeshData& d) {
+  BuildTube(points, nullptr, radius, sides, d);
+}
+
+void PrimitiveMeshes::Tube(const std::vector<Vector3>& points, const std::vector<float>& radii, int sides,
+                           MeshData& d) {
+  if (radii.size() != points.size()) {
+    BuildTube({}, nullptr, 0, sides, d);
+    return;
+  }
+  BuildTube(points, &radii, 0, sides, d);
+}
+
+void PrimitiveMeshes::BuildTube(const std::vector<Vector3>& points, const std::vector<float>* radii,
+                                float radius, int sides, MeshData& d) {
   d.positions.clear();
   d.normals.clear();
   d.uvs.clear();
@@ -216,25 +230,36 @@ void PrimitiveMeshes::Tube(const std::vector<Vector3>& points, float radius, int
     return;
   }
   const std::size_t count = points.size();
+  auto radiusAt = [&](std::size_t i) { return radii ? (*radii)[i] : radius; };
+  float length = 0;
+  for (std::size_t i = 1; i < count; ++i) length += Vector3::Distance(points[i - 1], points[i]);
+  float along = 0;
   // Parallel-transported frame so the tube does not twist between particles.
   Vector3 prevTangent = (points[1] - points[0]).normalized();
   if (prevTangent.sqrMagnitude() < 1e-12f) prevTangent = Vector3::up();
   Vector3 normal = AnyPerpendicular(prevTangent);
   for (std::size_t i = 0; i < count; ++i) {
-    Vector3 a = points[i == 0 ? 0 : i - 1], b = points[i + 1 < count ? i + 1 : i];
+    const std::size_t ia = i == 0 ? 0 : i - 1, ib = i + 1 < count ? i + 1 : i;
+    Vector3 a = points[ia], b = points[ib];
+    const float span = Vector3::Distance(a, b);
     Vector3 tangent = (b - a).normalized();
     if (tangent.sqrMagnitude() < 1e-12f) tangent = prevTangent;
     normal = Vector3::ProjectOnPlane(normal, tangent);
     if (normal.sqrMagnitude() < 1e-8f) normal = AnyPerpendicular(tangent);
     normal = normal.normalized();
     Vector3 binormal = Vector3::Cross(tangent, normal);
+    // Where the radius changes along the tube its surface leans, and so do its normals.
+    const float slope = span > 1e-6f ? (radiusAt(ib) - radiusAt(ia)) / span : 0.0f;
+    if (i > 0) along += Vector3::Distance(points[i - 1], points[i]);
+    const float r = radiusAt(i);
     for (int s = 0; s <= sides; ++s) {
       float angle = 2 * kPi * static_cast<float>(s) / static_cast<float>(sides);
       Vector3 dir = normal * std::cos(angle) + binormal * std::sin(angle);
-      d.positions.push_back(points[i] + dir * radius);
-      d.normals.push_back(dir);
+      d.positions.push_back(points[i] + dir * r);
+      d.normals.push_back(slope == 0.0f ? dir : (dir - tangent * slope).normalized());
+      // Along by length, so a tube with unevenly spaced points keeps its texture even.
       d.uvs.push_back({static_cast<float>(s) / static_cast<float>(sides),
-                       static_cast<float>(i) / static_cast<float>(count - 1)});
+                       length > 0 ? along / length : static_cast<float>(i) / static_cast<float>(count - 1)});
     }
     prevTangent = tangent;
   }

@@ -36,6 +36,9 @@ class PrimitiveMeshes {
   static MeshData Tube(const std::vector<Vector3>& points, float radius, int sides = 10);
   // The same into `out`, reusing its storage: the rope is rebuilt every frame.
   static void Tube(const std::vector<Vector3>& points, float radius, int sides, MeshData& out);
+  // A tube whose radius at points[i] is radii[i] (one per point, else an empty mesh).
+  static void Tube(const std::vector<Vector3>& points, const std::vector<float>& radii, int sides,
+                   MeshData& out);
 
   // A centripetal Catmull-Rom curve through every one of `points`, `subdivisions` pieces per span,
   // into `out` (storage reused). Centripetal spacing keeps bunched particles from looping or
@@ -44,6 +47,10 @@ class PrimitiveMeshes {
 
   // Smooth vertex normals: area-weighted face normals summed per vertex.
   static void ComputeNormals(MeshData& data);
+
+ private:
+  static void BuildTube(const std::vector<Vector3>& points, const std::vector<float>* radii, float radius,
+                        int sides, MeshData& out);
 };
 
 }  // namespace engine

@@ -11,12 +11,15 @@ const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aFlat;
 uniform mat4 uViewProj;
 out vec2 vUv;
 out vec4 vColor;
+out float vFlat;
 void main() {
   vUv = aUv;
   vColor = aColor;
+  vFlat = aFlat;
   gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
@@ -24,16 +27,18 @@ void main() {
 const char* kFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
+in float vFlat;
 uniform sampler2D uTex;
 out vec4 fragColor;
 void main() {
-  vec4 c = texture(uTex, vUv) * vColor;
+  vec4 t = texture(uTex, vUv);
+  vec4 c = mix(t * vColor, vec4(vColor.rgb, t.a * vColor.a), vFlat);
   if (c.a <= 0.002) discard;
   fragColor = c;
 }
 )";
 
-constexpr int kFloatsPerVertex = 9;
+constexpr int kFloatsPerVertex = 10;
 
 }  // namespace
 
@@ -65,6 +70,8 @@ bool QuadBatch::Init(std::string& error) {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(9 * sizeof(float)));
   glBindVertexArray(0);
   return true;
 }
@@ -83,7 +90,7 @@ void QuadBatch::Add(unsigned texture, const QuadVertex (&c)[4]) {
   }
   for (const QuadVertex& v : c)
     vertices_.insert(vertices_.end(), {v.position.x, v.position.y, v.position.z, v.uv.x, v.uv.y, v.color.r,
-                                       v.color.g, v.color.b, v.color.a});
+                                       v.color.g, v.color.b, v.color.a, v.flat});
 }
 
 void QuadBatch::Flush() {

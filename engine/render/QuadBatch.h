@@ -15,6 +15,8 @@ struct QuadVertex {
   Vector3 position;
   Vector2 uv;
   Color color;
+  // 1 draws the texture's shape only: `color` with the texture's alpha (UI silhouettes).
+  float flat = 0;
 };
 
 // Textured, coloured quads in any space (UI pixels, camera canvases, particles), alpha blended,

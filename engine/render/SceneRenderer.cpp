@@ -17,6 +17,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/rope/Rope.h"
+#include "engine/rope/RopeRenderer.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -150,6 +151,7 @@ struct SceneRenderer::Item {
   Renderer* renderer = nullptr;
   const MeshRenderer* meshRenderer = nullptr;
   const SkinnedMeshRenderer* skinned = nullptr;
+  const RopeRenderer* ropeRenderer = nullptr;
   const Rope* rope = nullptr;
   const ParticleSystem* spray = nullptr;
   int sortingOrder = 0;
@@ -237,20 +239,6 @@ void SceneRenderer::Gather() {
         if (light->enabled()) lights_.push_back(light);
         continue;
       }
-      if (auto* rope = dynamic_cast<Rope*>(c.get())) {
-        const auto& p = rope->particlePositions();
-        if (!rope->enabled() || p.size() < 2) continue;
-        Item item;
-        item.rope = rope;
-        item.layer = go->layer;
-        // A centre that is not a number would break the back-to-front sort.
-        item.center = Finite(p[p.size() / 2]) ? p[p.size() / 2] : go->transform()->position();
-        item.keepMaterial = rope->material;
-        item.material = item.keepMaterial ? item.keepMaterial.get() : &DefaultMaterial();
-        item.transparent = IsTransparent(*item.material);
-        items_.push_back(std::move(item));
-        continue;
-      }
       if (auto* spray = dynamic_cast<ParticleSystem*>(c.get())) {
         const auto& particles = spray->particles();
         if (!spray->enabled() || particles.empty()) continue;
@@ -276,6 +264,24 @@ void SceneRenderer::Gather() {
       }
       auto* r = dynamic_cast<Renderer*>(c.get());
       if (!r || !r->enabled()) continue;
+      if (auto* rr = dynamic_cast<RopeRenderer*>(r)) {
+        const Rope* rope = rr->rope();
+        if (!rope || !rope->enabled() || rope->particlePositions().size() < 2) continue;
+        const auto& p = rope->particlePositions();
+        Item item;
+        item.renderer = rr;
+        item.ropeRenderer = rr;
+        item.rope = rope;
+        item.layer = go->layer;
+        item.sortingOrder = rr->sortingOrder;
+        // A centre that is not a number would break the back-to-front sort.
+        item.center = Finite(p[p.size() / 2]) ? p[p.size() / 2] : go->transform()->position();
+        item.keepMaterial = rr->sharedMaterial();
+        item.material = item.keepMaterial ? item.keepMaterial.get() : &DefaultMaterial();
+        item.transparent = IsTransparent(*item.material);
+        items_.push_back(std::move(item));
+        continue;
+      }
       auto* mr = dynamic_cast<MeshRenderer*>(r);
       auto* sk = dynamic_cast<SkinnedMeshRenderer*>(r);
       int slots = 0;
@@ -375,9 +381,9 @@ void SceneRenderer::DrawSky(const glm::mat4& viewProj, const Camera&) {
   ++stats_.drawCalls;
 }
 
-GpuMesh* SceneRenderer::RopeMesh(const Rope& rope) {
+GpuMesh* SceneRenderer::RopeMesh(const RopeRenderer& renderer, const Rope& rope) {
   // Built once a frame however many cameras see it.
-  DynamicMesh& dm = dynamicMeshes_[rope.GetInstanceID()];
+  DynamicMesh& dm = dynamicMeshes_[renderer.GetInstanceID()];
   if (dm.lastFrame == frame_) return &dm.gpu;
   dm.lastFrame = frame_;
   const auto& particles = rope.particlePositions();
@@ -388,7 +394,8 @@ GpuMesh* SceneRenderer::RopeMesh(const Rope& rope) {
     // A few pieces per span smooth the bends; long ropes have short spans and need fewer.
     const int spans = static_cast<int>(particles.size()) - 1;
     PrimitiveMeshes::SmoothCurve(particles, std::clamp(256 / std::max(spans, 1), 1, 4), ropeCurve_);
-    PrimitiveMeshes::Tube(ropeCurve_, radius, kRopeSides, ropeMesh_);
+    ShapeRope(ropeCurve_, renderer.bulge(), radius, ropeShaped_, ropeRadii_);
+    PrimitiveMeshes::Tube(ropeShaped_, ropeRadii_, kRopeSides, ropeMesh_);
   } else {
     ropeCurve_.clear();
     PrimitiveMeshes::Tube(ropeCurve_, 0, kRopeSides, ropeMesh_);  // empty: nothing to draw
@@ -397,8 +404,42 @@ GpuMesh* SceneRenderer::RopeMesh(const Rope& rope) {
   return &dm.gpu;
 }
 
+void SceneRenderer::ShapeRope(const std::vector<Vector3>& curve, const RopeRenderer::Bulge& bulge,
+                              float radius, std::vector<Vector3>& points, std::vector<float>& radii) {
+  points.clear();
+  radii.clear();
+  float length = 0;
+  for (std::size_t i = 1; i < curve.size(); ++i) length += Vector3::Distance(curve[i - 1], curve[i]);
+  if (!bulge.visible() || !(length > 1e-6f)) {
+    points = curve;
+    radii.assign(curve.size(), radius);
+    return;
+  }
+  // The curve's pieces are too long for a short bulge: the pieces it covers (its fillets reach a
+  // little past its range) are cut into enough rings for a round outline.
+  const float from = (bulge.position - bulge.range * 0.6f) * length,
+              to = (bulge.position + bulge.range * 0.6f) * length;
+  const float step = std::max(bulge.range * length / 24.0f, 1e-4f);
+  float along = 0;
+  for (std::size_t i = 0; i < curve.size(); ++i) {
+    points.push_back(curve[i]);
+    radii.push_back(radius * bulge.ScaleAt(along / length));
+    if (i + 1 == curve.size()) break;
+    const float piece = Vector3::Distance(curve[i], curve[i + 1]);
+    if (along + piece > from && along < to && piece > step) {
+      const int cuts = std::min(static_cast<int>(std::ceil(piece / step)), 256);
+      for (int k = 1; k < cuts; ++k) {
+        const float f = static_cast<float>(k) / static_cast<float>(cuts);
+        points.push_back(Vector3::LerpUnclamped(curve[i], curve[i + 1], f));
+        radii.push_back(radius * bulge.ScaleAt((along + piece * f) / length));
+      }
+    }
+    along += piece;
+  }
+}
+
 GpuMesh* SceneRenderer::MeshFor(const Item& item) {
-  if (item.rope) return RopeMesh(*item.rope);
+  if (item.ropeRenderer) return RopeMesh(*item.ropeRenderer, *item.rope);
   if (item.meshRenderer) {
     const MeshSource& src = item.meshRenderer->mesh;
     if (src.primitive) return &primitives_[static_cast<int>(*src.primitive)];

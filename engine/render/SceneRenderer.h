@@ -14,6 +14,7 @@
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/Viewport.h"
+#include "engine/rope/RopeRenderer.h"
 
 namespace engine {
 
@@ -36,7 +37,8 @@ struct RenderStats {
 
 // Draws a frame of the loaded scenes from the engine's data: every enabled camera by depth (its
 // clear, its culling mask), the mesh renderers with their materials under one directional light
-// plus ambient and up to four point lights, the ropes as lit tubes through their particles, then
+// plus ambient and up to four point lights, the rope renderers' ropes as lit tubes through their
+// particles (swollen where their material's bulge is, see RopeRenderer), then
 // transparent materials and particle sprays (camera-facing sprites) back to front, then the UI
 // canvases (camera ones inside their camera's pass, overlay ones on top by sorting order). The
 // logical screen (Screen::width x height) is fitted into the drawable with bars if the aspects
@@ -82,7 +84,11 @@ class SceneRenderer {
   void DrawItem(const Item& item, const glm::mat4& viewProj, const Lights& lights, Vector3 eye);
   void DrawSpray(const Item& item, const glm::mat4& viewProj, const glm::mat4& view, const Camera& cam);
   GpuMesh* MeshFor(const Item& item);
-  GpuMesh* RopeMesh(const Rope& rope);
+  GpuMesh* RopeMesh(const RopeRenderer& renderer, const Rope& rope);
+  // The tube's centre line and its radius at each point: the bulge's stretch of the curve is cut
+  // finer so its outline is round.
+  static void ShapeRope(const std::vector<Vector3>& curve, const RopeRenderer::Bulge& bulge, float radius,
+                        std::vector<Vector3>& points, std::vector<float>& radii);
 
   ShaderProgram lit_;
   ShaderProgram sky_;
@@ -102,9 +108,10 @@ class SceneRenderer {
     GpuMesh gpu;
     int lastFrame = 0;
   };
-  std::unordered_map<int, DynamicMesh> dynamicMeshes_;  // by renderer or rope instance id
+  std::unordered_map<int, DynamicMesh> dynamicMeshes_;  // by renderer instance id
   // Scratch for the per-frame rope and spray geometry, kept so a frame does not allocate.
-  std::vector<Vector3> ropeCurve_;
+  std::vector<Vector3> ropeCurve_, ropeShaped_;
+  std::vector<float> ropeRadii_;
   MeshData ropeMesh_;
   struct SprayEntry {
     float depth;

@@ -1,6 +1,7 @@
 #include "engine/render/UiRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -102,10 +103,18 @@ void UiRenderer::DrawImage(const Image& image) {
   unsigned tex = 0;
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
   float fillH = 1.0f, fillV = 1.0f;
-  if (image.material) {
-    color = Mul(color, image.material->color);
-    if (image.material->floats.count(kFillProperty))
-      fillV = std::clamp(image.material->GetFloat(kFillProperty), 0.0f, 1.0f);
+  float reveal = 1.0f;  // share of the height drawn in the image's colours; the rest is silhouette
+  Color shade = Image::kShade;
+  const Material* material = image.sharedMaterial().get();
+  if (material) {
+    color = Mul(color, material->color);
+    if (material->floats.count(kFillProperty))
+      fillV = std::clamp(material->GetFloat(kFillProperty), 0.0f, 1.0f);
+    if (material->floats.count(Image::kRevealProperty)) {
+      const float f = material->GetFloat(Image::kRevealProperty);
+      reveal = std::isfinite(f) ? std::clamp(f, 0.0f, 1.0f) : 0.0f;
+    }
+    if (material->colors.count(Image::kShadeProperty)) shade = material->GetColor(Image::kShadeProperty);
   }
   if (image.sprite && image.sprite->texture && image.sprite->texture->width > 0 &&
       image.sprite->texture->height > 0) {
@@ -128,23 +137,31 @@ void UiRenderer::DrawImage(const Image& image) {
         r.height = h;
       }
     }
-  } else if (image.material && image.material->mainTexture) {
-    tex = owner_.textures().Get(image.material->mainTexture);
+  } else if (material && material->mainTexture) {
+    tex = owner_.textures().Get(material->mainTexture);
   } else {
     tex = owner_.textures().white();
   }
   if (image.type == ImageType::Filled) fillH = std::clamp(image.fillAmount, 0.0f, 1.0f);
   if (fillH <= 0 || fillV <= 0 || color.a <= 0) return;
   const float w = r.width * fillH, h = r.height * fillV;
-  const float uw = u0 + (u1 - u0) * fillH, vh = v0 + (v1 - v0) * fillV;
+  const float uw = u0 + (u1 - u0) * fillH;
 
   const Matrix4x4 m = rt->transform()->localToWorldMatrix();
   auto P = [&](float x, float y) { return m.MultiplyPoint({x, y, 0}); };
-  const QuadVertex q[4] = {{P(r.x, r.y), {u0, v0}, color},
-                           {P(r.x, r.y + h), {u0, vh}, color},
-                           {P(r.x + w, r.y + h), {uw, vh}, color},
-                           {P(r.x + w, r.y), {uw, v0}, color}};
-  owner_.quads().Add(tex, q);
+  // A band of the image between heights y0 and y1 (shares of the whole rectangle).
+  auto band = [&](float y0, float y1, Color c, float flat) {
+    const float ya = r.y + r.height * y0, yb = r.y + r.height * y1;
+    const float va = v0 + (v1 - v0) * y0, vb = v0 + (v1 - v0) * y1;
+    const QuadVertex q[4] = {{P(r.x, ya), {u0, va}, c, flat},
+                             {P(r.x, yb), {u0, vb}, c, flat},
+                             {P(r.x + w, yb), {uw, vb}, c, flat},
+                             {P(r.x + w, ya), {uw, va}, c, flat}};
+    owner_.quads().Add(tex, q);
+  };
+  const float top = h / r.height;
+  if (reveal > 0) band(0, std::min(reveal, top), color, 0);
+  if (reveal < top) band(reveal, top, {shade.r, shade.g, shade.b, shade.a * color.a}, 1);
   ++drawn_;
 }
 

@@ -3,17 +3,19 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "engine/ui/Image.h"
+
 namespace engine {
 
 class Camera;
 class Canvas;
 class Graphic;
-class Image;
 class SceneRenderer;
 class Text;
 
-// Draws the UI toolkit's graphics: images (sprite or plain colour, fill) and texts, canvas by
-// canvas in sorting order, each canvas's elements in hierarchy order (later siblings on top).
+// Draws the UI toolkit's graphics: images (sprite or plain colour, fill, the material's reveal and
+// fill properties as Image describes them) and texts, canvas by canvas in sorting order, each
+// canvas's elements in hierarchy order (later siblings on top).
 class UiRenderer {
  public:
   explicit UiRenderer(SceneRenderer& owner) : owner_(owner) {}
@@ -27,7 +29,7 @@ class UiRenderer {
 
   // Material float that clips an image from the bottom up to a share of its height (0..1): how a
   // material asks for a fill without the image being of the Filled type.
-  static constexpr const char* kFillProperty = "_FillAmount";
+  static constexpr const char* kFillProperty = Image::kFillProperty;
 
  private:
   struct Entry {

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 
 namespace engine {
 
@@ -42,5 +44,20 @@ void Rope::ResetParticles() {
     positions_[i] = Vector3::LerpUnclamped(a, b, static_cast<float>(i) / static_cast<float>(n - 1));
   initialized_ = true;
 }
+
+void Rope::Reflect(FieldTable<Rope>& t) {
+  t.Field("startBody", &Rope::startBody);
+  t.Field("endBody", &Rope::endBody);
+  t.Field("startOffset", &Rope::startOffset);
+  t.Field("endOffset", &Rope::endOffset);
+  t.Field("particleCount", &Rope::particleCount).Range(2, 512);
+  t.Field("restLength", &Rope::restLength);
+  t.Property("stretchingScale", &Rope::stretchingScale, &Rope::SetStretchingScale);
+  t.Field("particleRadius", &Rope::particleRadius);
+  t.Field("particleMass", &Rope::particleMass);
+  t.Field("collisionMask", &Rope::collisionMask);
+}
+
+TETHERED_COMPONENT(Rope)
 
 }  // namespace engine

@@ -1,10 +1,8 @@
 #pragma once
-#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/fx/Material.h"
-#include "engine/io/FieldTable.h"
+#include "engine/io/FieldTableFwd.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
@@ -13,7 +11,8 @@ class RopeSolver;
 
 // A rope of particles between two attachment points, simulated by the RopeSolver on this object
 // or above it. Each end hangs on a rigid body (at an offset in that body's local space) and pulls
-// on it; without a body the end is fixed at the offset in this object's space.
+// on it; without a body the end is fixed at the offset in this object's space. A RopeRenderer on
+// the same object draws it.
 class Rope final : public Behaviour {
  public:
   Ref<Rigidbody> startBody;
@@ -27,8 +26,6 @@ class Rope final : public Behaviour {
   float particleMass = 0.05f;
   // Layers the particles collide with.
   int collisionMask = ~0;
-  // For the rope renderer: its material (the eating levels animate its float properties).
-  std::shared_ptr<Material> material;
 
   // The length the rope keeps is restLength × stretchingScale.
   float stretchingScale() const { return stretchingScale_; }
@@ -43,19 +40,8 @@ class Rope final : public Behaviour {
   Vector3 startPoint() const;
   Vector3 endPoint() const;
 
-  static void Reflect(FieldTable<Rope>& t) {
-    t.Field("startBody", &Rope::startBody);
-    t.Field("endBody", &Rope::endBody);
-    t.Field("startOffset", &Rope::startOffset);
-    t.Field("endOffset", &Rope::endOffset);
-    t.Field("particleCount", &Rope::particleCount);
-    t.Field("restLength", &Rope::restLength);
-    t.Property("stretchingScale", &Rope::stretchingScale, &Rope::SetStretchingScale);
-    t.Field("particleRadius", &Rope::particleRadius);
-    t.Field("particleMass", &Rope::particleMass);
-    t.Field("collisionMask", &Rope::collisionMask);
-    t.Field("material", &Rope::material);
-  }
+  TETHERED_BASE(Behaviour);
+  static void Reflect(FieldTable<Rope>& t);
 
   void OnEnable() override;
   // Lays the particles on the straight line between the ends, at rest.

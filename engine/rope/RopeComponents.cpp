@@ -1,11 +1,13 @@
 #include "engine/rope/RopeComponents.h"
 
+#include "engine/core/LiveSnapshot.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Time.h"
 #include "engine/io/ComponentRegistry.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/rope/ColliderWorld.h"
 #include "engine/rope/Rope.h"
+#include "engine/rope/RopeRenderer.h"
 #include "engine/rope/RopeSolver.h"
 
 namespace engine {
@@ -15,21 +17,14 @@ void RegisterRopeComponents() {
   if (done) return;
   done = true;
   RegisterPhysicsComponents();
-  ComponentRegistry::Register<RopeSolver>("RopeSolver");
-  ComponentRegistry::Register<Rope>("Rope");
   ColliderWorld::GetInstance();
   PlayerLoop::AddHook(FrameStage::FixedStep, 10, [] {
     ColliderWorld::GetInstance().BeginStep();
-    std::vector<Ref<RopeSolver>> solvers;
-    for (RopeSolver* s : RopeSolver::activeSolvers()) solvers.emplace_back(s);
-    for (auto& s : solvers)
-      if (RopeSolver* solver = s.get()) solver->Step(Time::fixedDeltaTime);
+    for (RopeSolver* solver : LiveSnapshot(RopeSolver::activeSolvers())) solver->Step(Time::fixedDeltaTime);
   });
   PlayerLoop::AddHook(FrameStage::FixedStep, 23, [] {
-    std::vector<Ref<RopeSolver>> solvers;
-    for (RopeSolver* s : RopeSolver::activeSolvers()) solvers.emplace_back(s);
-    for (auto& s : solvers)
-      if (RopeSolver* solver = s.get(); solver && solver->isActiveAndEnabled()) solver->RaiseContactReport();
+    for (RopeSolver* solver : LiveSnapshot(RopeSolver::activeSolvers()))
+      if (solver->isActiveAndEnabled()) solver->RaiseContactReport();
   });
 }
 

@@ -2,9 +2,8 @@
 
 namespace engine {
 
-// Registers RopeSolver and Rope with the component registry, creates the collider registry and
-// installs the rope step (after Bullet) and the contact report (after the physics callbacks).
-// Safe to call more than once.
+// Creates the collider registry and installs the rope step (after Bullet) and the contact report (after the
+// physics callbacks). Safe to call more than once.
 void RegisterRopeComponents();
 
 }  // namespace engine

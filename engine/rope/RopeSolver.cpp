@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/rope/ColliderWorld.h"
@@ -190,5 +192,15 @@ void RopeSolver::RaiseContactReport() {
   std::vector<RopeContact> report = contacts_;
   onCollision_.Invoke(this, report);
 }
+
+void RopeSolver::Reflect(FieldTable<RopeSolver>& t) {
+  t.Field("iterations", &RopeSolver::iterations).Range(1, 64);
+  t.Field("gravity", &RopeSolver::gravity);
+  t.Field("damping", &RopeSolver::damping);
+  t.Field("collisionMargin", &RopeSolver::collisionMargin);
+  t.Field("friction", &RopeSolver::friction);
+}
+
+TETHERED_COMPONENT(RopeSolver)
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Signal.h"
-#include "engine/io/FieldTable.h"
+#include "engine/io/FieldTableFwd.h"
 #include "engine/rope/RopeContact.h"
 
 namespace engine {
@@ -31,13 +31,8 @@ class RopeSolver final : public Behaviour {
   const std::vector<RopeContact>& contacts() const { return contacts_; }
   std::vector<Rope*> ropes() const;
 
-  static void Reflect(FieldTable<RopeSolver>& t) {
-    t.Field("iterations", &RopeSolver::iterations);
-    t.Field("gravity", &RopeSolver::gravity);
-    t.Field("damping", &RopeSolver::damping);
-    t.Field("collisionMargin", &RopeSolver::collisionMargin);
-    t.Field("friction", &RopeSolver::friction);
-  }
+  TETHERED_BASE(Behaviour);
+  static void Reflect(FieldTable<RopeSolver>& t);
 
   void OnEnable() override;
   void OnDisable() override;

@@ -9,8 +9,6 @@ class Button final : public Selectable, public IPointerClickHandler {
  public:
   Signal<> onClick;
 
-  static void Reflect(FieldTable<Button>& t) { Selectable::Reflect(t); }
-
   void OnPointerClick(PointerEventData& e) override;
 };
 

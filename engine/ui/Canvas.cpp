@@ -5,6 +5,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/RectTransform.h"
 
@@ -123,5 +125,16 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::OnDisable() { std::erase(Enabled(), this); }
+
+void Canvas::Reflect(FieldTable<Canvas>& t) {
+  t.Field("renderMode", &Canvas::renderMode)
+      .Field("worldCamera", &Canvas::worldCamera)
+      .Field("planeDistance", &Canvas::planeDistance)
+      .Field("sortingOrder", &Canvas::sortingOrder)
+      .Field("overrideSorting", &Canvas::overrideSorting)
+      .Field("scaleFactor", &Canvas::scaleFactor);
+}
+
+TETHERED_COMPONENT(Canvas)
 
 }  // namespace engine

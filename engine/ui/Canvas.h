@@ -4,7 +4,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/Component.h"
 #include "engine/core/EnumNames.h"
-#include "engine/io/FieldTable.h"
+#include "engine/io/FieldTableFwd.h"
 
 namespace engine {
 
@@ -27,14 +27,8 @@ class Canvas final : public Behaviour {
   bool overrideSorting = false;
   float scaleFactor = 1.0f;
 
-  static void Reflect(FieldTable<Canvas>& t) {
-    t.Field("renderMode", &Canvas::renderMode)
-        .Field("worldCamera", &Canvas::worldCamera)
-        .Field("planeDistance", &Canvas::planeDistance)
-        .Field("sortingOrder", &Canvas::sortingOrder)
-        .Field("overrideSorting", &Canvas::overrideSorting)
-        .Field("scaleFactor", &Canvas::scaleFactor);
-  }
+  TETHERED_BASE(Behaviour);
+  static void Reflect(FieldTable<Canvas>& t);
 
   // No enabled canvas above this one.
   bool isRootCanvas() const;

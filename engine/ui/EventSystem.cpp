@@ -5,6 +5,8 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 
@@ -266,5 +268,11 @@ void EventSystem::OnDisable() {
     }
   }
 }
+
+void EventSystem::Reflect(FieldTable<EventSystem>& t) {
+  t.Field("pixelDragThreshold", &EventSystem::pixelDragThreshold);
+}
+
+TETHERED_COMPONENT(EventSystem)
 
 }  // namespace engine

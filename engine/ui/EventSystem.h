@@ -4,7 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/io/FieldTable.h"
+#include "engine/io/FieldTableFwd.h"
 #include "engine/ui/EventInterfaces.h"
 
 namespace engine {
@@ -22,9 +22,8 @@ class EventSystem final : public Behaviour {
  public:
   int pixelDragThreshold = 10;
 
-  static void Reflect(FieldTable<EventSystem>& t) {
-    t.Field("pixelDragThreshold", &EventSystem::pixelDragThreshold);
-  }
+  TETHERED_BASE(Behaviour);
+  static void Reflect(FieldTable<EventSystem>& t);
 
   struct RaycastResult {
     GameObject* gameObject = nullptr;

@@ -5,6 +5,7 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
+#include "engine/io/FieldTable.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
@@ -50,10 +51,33 @@ bool Graphic::ContainsScreenPoint(Vector2 p, const Camera* eventCamera) const {
   return true;
 }
 
+bool Graphic::HasInstance() const { return material_ && instance_.lock() == material_; }
+
+std::shared_ptr<Material> Graphic::material() {
+  if (HasInstance()) return material_;
+  std::shared_ptr<Material> inst;
+  if (material_) {
+    inst = material_->Clone();
+  } else {
+    inst = std::make_shared<Material>();
+    inst->shader = "UI/Default";
+    inst->SetName("Default UI Material (Instance)");
+  }
+  instance_ = inst;
+  material_ = inst;
+  return inst;
+}
+
 const std::vector<Graphic*>& Graphic::allGraphics() { return Enabled(); }
 
 void Graphic::Awake() { RectTransform::Ensure(gameObject()); }
 void Graphic::OnEnable() { Enabled().push_back(this); }
 void Graphic::OnDisable() { std::erase(Enabled(), this); }
+
+void Graphic::Reflect(FieldTable<Graphic>& t) {
+  t.Field("color", &Graphic::color)
+      .Property("material", &Graphic::sharedMaterial, &Graphic::SetSharedMaterial)
+      .Field("raycastTarget", &Graphic::raycastTarget);
+}
 
 }  // namespace engine

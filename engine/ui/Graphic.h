@@ -4,8 +4,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/fx/Material.h"
-#include "engine/io/FieldTable.h"
+#include "engine/io/FieldTableFwd.h"
 #include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
 
 namespace engine {
 
@@ -15,20 +16,30 @@ class RectTransform;
 
 // Something drawn in a canvas and, when `raycastTarget`, hit by pointers over its rectangle (its
 // colour's alpha does not matter: a clear image still catches pointers).
+//
+// Its material works as a renderer's does: `sharedMaterial()` is what it was given (an asset shared
+// with every graphic that uses it, or null for the UI default); `material()` gives this graphic its
+// own instance, made on first use, so a panel can change the properties of one graphic only.
 class Graphic : public Behaviour {
  public:
   Color color = Color::white();
-  std::shared_ptr<Material> material;  // null: the UI default
   bool raycastTarget = true;
   // Set at run time by colour transitions and toggles; the renderer multiplies it into `color`.
   Color tint = Color::white();
 
-  template <class C>
-  static void Reflect(FieldTable<C>& t) {
-    t.Field("color", &Graphic::color)
-        .Field("material", &Graphic::material)
-        .Field("raycastTarget", &Graphic::raycastTarget);
-  }
+  // What is drawn with: the instance once material() made one, else the material as given.
+  const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
+  void SetSharedMaterial(std::shared_ptr<Material> m) { material_ = std::move(m); }
+  // This graphic's own instance: a copy of the shared material (a default UI material when there
+  // is none), made once and kept until another material is set.
+  std::shared_ptr<Material> material();
+  // The same as SetSharedMaterial: a material handed over is never changed by a later material().
+  void SetMaterial(std::shared_ptr<Material> m) { SetSharedMaterial(std::move(m)); }
+  bool HasInstance() const;
+
+
+  TETHERED_BASE(Behaviour);
+  static void Reflect(FieldTable<Graphic>& t);
 
   RectTransform* rectTransform() const;
   // The nearest enabled canvas at or above this graphic, or null (then it is neither drawn nor hit).
@@ -43,6 +54,10 @@ class Graphic : public Behaviour {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  std::shared_ptr<Material> material_;
+  std::weak_ptr<Material> instance_;
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include "engine/ui/Image.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -16,5 +18,14 @@ void Image::SetNativeSize() {
   rt->sizeDelta = sprite->size() / scale;
   rt->SetAnchoredPosition(pos);
 }
+
+void Image::Reflect(FieldTable<Image>& t) {
+  t.Field("sprite", &Image::sprite)
+      .Field("imageType", &Image::type)
+      .Field("fillAmount", &Image::fillAmount)
+      .Field("preserveAspect", &Image::preserveAspect);
+}
+
+TETHERED_COMPONENT(Image)
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -127,5 +129,15 @@ Vector3 RectTransform::worldCenter() const {
   Vector2 c = r.center();
   return transform()->TransformPoint({c.x, c.y, 0});
 }
+
+void RectTransform::Reflect(FieldTable<RectTransform>& t) {
+  t.Field("anchorMin", &RectTransform::anchorMin)
+      .Field("anchorMax", &RectTransform::anchorMax)
+      .Field("pivot", &RectTransform::pivot)
+      .Field("sizeDelta", &RectTransform::sizeDelta)
+      .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition);
+}
+
+TETHERED_COMPONENT(RectTransform)
 
 }  // namespace engine

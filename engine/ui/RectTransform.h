@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
-#include "engine/io/FieldTable.h"
+#include "engine/io/FieldTableFwd.h"
 #include "engine/ui/Rect.h"
 
 namespace engine {
@@ -22,13 +22,8 @@ class RectTransform final : public Component {
   Vector2 pivot{0.5f, 0.5f};
   Vector2 sizeDelta{100, 100};
 
-  static void Reflect(FieldTable<RectTransform>& t) {
-    t.Field("anchorMin", &RectTransform::anchorMin)
-        .Field("anchorMax", &RectTransform::anchorMax)
-        .Field("pivot", &RectTransform::pivot)
-        .Field("sizeDelta", &RectTransform::sizeDelta)
-        .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition);
-  }
+  TETHERED_BASE(Component);
+  static void Reflect(FieldTable<RectTransform>& t);
 
   Vector2 anchoredPosition() const;
   void SetAnchoredPosition(Vector2 value);

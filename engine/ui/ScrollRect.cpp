@@ -7,6 +7,8 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 #include "engine/ui/RectTransformUtility.h"
 
 namespace engine {
@@ -229,5 +231,18 @@ void ScrollRect::OnDisable() {
   dragging_ = false;
   velocity = {};
 }
+
+void ScrollRect::Reflect(FieldTable<ScrollRect>& t) {
+  t.Field("content", &ScrollRect::content)
+      .Field("viewport", &ScrollRect::viewport)
+      .Field("horizontal", &ScrollRect::horizontal)
+      .Field("vertical", &ScrollRect::vertical)
+      .Field("movementType", &ScrollRect::movementType)
+      .Field("elasticity", &ScrollRect::elasticity)
+      .Field("inertia", &ScrollRect::inertia)
+      .Field("decelerationRate", &ScrollRect::decelerationRate);
+}
+
+TETHERED_COMPONENT(ScrollRect)
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/EnumNames.h"
 #include "engine/core/Signal.h"
-#include "engine/io/FieldTable.h"
+#include "engine/io/FieldTableFwd.h"
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/RectTransform.h"
@@ -33,16 +33,8 @@ class ScrollRect final : public Behaviour,
   // The normalized position, whenever the content moves.
   Signal<Vector2> onValueChanged;
 
-  static void Reflect(FieldTable<ScrollRect>& t) {
-    t.Field("content", &ScrollRect::content)
-        .Field("viewport", &ScrollRect::viewport)
-        .Field("horizontal", &ScrollRect::horizontal)
-        .Field("vertical", &ScrollRect::vertical)
-        .Field("movementType", &ScrollRect::movementType)
-        .Field("elasticity", &ScrollRect::elasticity)
-        .Field("inertia", &ScrollRect::inertia)
-        .Field("decelerationRate", &ScrollRect::decelerationRate);
-  }
+  TETHERED_BASE(Behaviour);
+  static void Reflect(FieldTable<ScrollRect>& t);
 
   // 0 at the left/bottom end, 1 at the right/top end.
   Vector2 normalizedPosition();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/io/FieldTable.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 
@@ -103,6 +104,21 @@ void Selectable::OnDisable() {
   std::erase(Enabled(), this);
   pointersDown_ = 0;
   UpdateTint();
+}
+
+void ColorBlock::Reflect(FieldTable<ColorBlock>& t) {
+  t.Field("normalColor", &ColorBlock::normalColor)
+      .Field("highlightedColor", &ColorBlock::highlightedColor)
+      .Field("pressedColor", &ColorBlock::pressedColor)
+      .Field("selectedColor", &ColorBlock::selectedColor)
+      .Field("disabledColor", &ColorBlock::disabledColor)
+      .Field("colorMultiplier", &ColorBlock::colorMultiplier);
+}
+
+void Selectable::Reflect(FieldTable<Selectable>& t) {
+  t.Property("interactable", &Selectable::interactable, &Selectable::SetInteractable)
+      .Field("targetGraphic", &Selectable::targetGraphic)
+      .Field("colors", &Selectable::colors);
 }
 
 }  // namespace engine

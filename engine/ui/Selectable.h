@@ -3,7 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/EnumNames.h"
-#include "engine/io/FieldTable.h"
+#include "engine/io/FieldTableFwd.h"
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/Graphic.h"
 
@@ -18,14 +18,7 @@ struct ColorBlock {
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
   float colorMultiplier = 1.0f;
 
-  static void Reflect(FieldTable<ColorBlock>& t) {
-    t.Field("normalColor", &ColorBlock::normalColor)
-        .Field("highlightedColor", &ColorBlock::highlightedColor)
-        .Field("pressedColor", &ColorBlock::pressedColor)
-        .Field("selectedColor", &ColorBlock::selectedColor)
-        .Field("disabledColor", &ColorBlock::disabledColor)
-        .Field("colorMultiplier", &ColorBlock::colorMultiplier);
-  }
+  static void Reflect(FieldTable<ColorBlock>& t);
 };
 
 enum class SelectionState { Normal, Highlighted, Pressed, Selected, Disabled };
@@ -41,12 +34,8 @@ class Selectable : public Behaviour,
   Ref<Graphic> targetGraphic;  // defaults to the object's own graphic
   ColorBlock colors;
 
-  template <class C>
-  static void Reflect(FieldTable<C>& t) {
-    t.Property("interactable", &Selectable::interactable, &Selectable::SetInteractable)
-        .Field("targetGraphic", &Selectable::targetGraphic)
-        .Field("colors", &Selectable::colors);
-  }
+  TETHERED_BASE(Behaviour);
+  static void Reflect(FieldTable<Selectable>& t);
 
   bool interactable() const { return interactable_; }
   // Turning a selected control off also drops the selection.

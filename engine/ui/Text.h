@@ -27,13 +27,8 @@ class Text final : public Graphic {
   FontStyle fontStyle = FontStyle::Normal;
   TextAnchor alignment = TextAnchor::UpperLeft;
 
-  static void Reflect(FieldTable<Text>& t) {
-    Graphic::Reflect(t);
-    t.Field("text", &Text::text)
-        .Field("fontSize", &Text::fontSize)
-        .Field("fontStyle", &Text::fontStyle)
-        .Field("alignment", &Text::alignment);
-  }
+  TETHERED_BASE(Graphic);
+  static void Reflect(FieldTable<Text>& t);
 };
 
 }  // namespace engine

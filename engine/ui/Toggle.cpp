@@ -1,5 +1,8 @@
 #include "engine/ui/Toggle.h"
 
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
+
 namespace engine {
 
 void Toggle::SetIsOn(bool value) {
@@ -27,5 +30,11 @@ void Toggle::OnEnable() {
 void Toggle::ShowGraphic() {
   if (Graphic* g = graphic.get()) g->tint.a = isOn_ ? 1.0f : 0.0f;
 }
+
+void Toggle::Reflect(FieldTable<Toggle>& t) {
+  t.Property("isOn", &Toggle::isOn, &Toggle::SetIsOnWithoutNotify).Field("graphic", &Toggle::graphic);
+}
+
+TETHERED_COMPONENT(Toggle)
 
 }  // namespace engine

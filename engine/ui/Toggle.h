@@ -12,10 +12,8 @@ class Toggle final : public Selectable, public IPointerClickHandler {
   Signal<bool> onValueChanged;
 
   // Reading a file sets the state without notifying anyone.
-  static void Reflect(FieldTable<Toggle>& t) {
-    Selectable::Reflect(t);
-    t.Property("isOn", &Toggle::isOn, &Toggle::SetIsOnWithoutNotify).Field("graphic", &Toggle::graphic);
-  }
+  TETHERED_BASE(Selectable);
+  static void Reflect(FieldTable<Toggle>& t);
 
   bool isOn() const { return isOn_; }
   // Notifies only when the value changes.

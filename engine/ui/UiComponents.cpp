@@ -19,14 +19,6 @@ void RegisterUiComponents() {
   static bool done = false;
   if (done) return;
   done = true;
-  ComponentRegistry::Register<Canvas>("Canvas");
-  ComponentRegistry::Register<RectTransform>("RectTransform");
-  ComponentRegistry::Register<Image>("Image");
-  ComponentRegistry::Register<Text>("Text");
-  ComponentRegistry::Register<Button>("Button");
-  ComponentRegistry::Register<Toggle>("Toggle");
-  ComponentRegistry::Register<ScrollRect>("ScrollRect");
-  ComponentRegistry::Register<EventSystem>("EventSystem");
   Resources::RegisterLoader<Sprite>(
       {".png"}, [](const std::string&, const std::string& file) -> std::shared_ptr<Asset> {
         return Sprite::LoadFile(file);

@@ -1,5 +1,5 @@
 #pragma once
 
-// Registers every component type and resource loader the game's scenes may use: the engine's
-// modules and the game's own. Safe to call more than once.
+// Installs the frame hooks and resource loaders of every engine module the game's scenes use
+// (component types register themselves). Safe to call more than once.
 void RegisterGameComponents();

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "engine/core/Object.h"
+#include "engine/core/OwnerScope.h"
 #include "engine/core/Ref.h"
 
 namespace CallBackDelegate {
@@ -26,7 +27,8 @@ inline constexpr std::size_t kMethodBytes = 2 * sizeof(void*);
 //
 // Two handlers are equal when they name the same target and the same method, so code that removes
 // a handler simply builds it again. The target is held weakly: once it is destroyed the handler is
-// never called again.
+// never called again. A handler runs as its target's code (an OwnerScope of the target), so tweens
+// and delayed calls it starts die with the target; a plain function runs in its caller's scope.
 template <class... A>
 class Callback {
   static_assert(sizeof...(A) <= 3, "a bus handler takes at most three payload values");
@@ -54,11 +56,18 @@ class Callback {
   bool hasTarget() const { return targetId_ != 0; }
   // The target while it lives; null once destroyed, and for plain functions.
   engine::Object* target() const { return target_.get(); }
+  // The target's instance id, also after it died; 0 for plain functions.
+  int targetId() const { return targetId_; }
   bool isAlive() const { return !hasTarget() || target_.get() != nullptr; }
 
   // Calls the handler; false (and no call) when its target is gone.
   bool Invoke(detail::Pass<A>... args) const {
-    if (hasTarget() && !target_.get()) return false;
+    if (!hasTarget()) {
+      invoke_(*this, args...);
+      return true;
+    }
+    if (!target_.get()) return false;
+    engine::OwnerScope scope(target_);
     invoke_(*this, args...);
     return true;
   }

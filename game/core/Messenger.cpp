@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace bus_detail {
 
@@ -34,6 +35,19 @@ EventTable& Table() {
   return *table;
 }
 
+// Every name that ever had a targeted handler, at a fixed address: an object's releaser for a
+// name is keyed by that address, so adding and removing under one name again and again keeps a
+// single releaser on the object. Grows with the names in use, never with the traffic.
+const std::string* InternName(std::string_view name) {
+  static auto* names = new std::unordered_set<std::string, NameHash, std::equal_to<>>();
+  auto it = names->find(name);
+  if (it == names->end()) it = names->emplace(name).first;
+  return &*it;
+}
+
+// The domain of the bus's releasers on objects.
+constexpr char kBusDomain = 0;
+
 }  // namespace
 
 bus_detail::Entry& Messenger::OnListenerAdding(std::string_view eventType) {
@@ -47,6 +61,29 @@ void Messenger::OnListenerRemoved(std::string_view eventType) {
   EventTable& table = Table();
   auto it = table.find(eventType);
   if (it != table.end() && (!it->second.list || it->second.list.get()->size() == 0)) table.erase(it);
+}
+
+void Messenger::OwnHandlers(std::string_view eventType, engine::Object& target) {
+  const std::string* name = InternName(eventType);
+  const int id = target.GetInstanceID();
+  target.AddReleaser(&kBusDomain, reinterpret_cast<std::uintptr_t>(name),
+                     [name, id] { ReleaseHandlersOf(*name, id); });
+}
+
+void Messenger::ReleaseHandlersOf(const std::string& eventType, int targetId) noexcept {
+  // Publishes a new list like any removal, so a broadcast that is running keeps its snapshot.
+  try {
+    EventTable& table = Table();
+    auto it = table.find(eventType);
+    if (it == table.end() || !it->second.list || !it->second.list.get()->AnyDead(targetId)) return;
+    bus_detail::ListRef kept(it->second.list.get()->WithoutDead(targetId));
+    if (kept.get()->size() == 0)
+      table.erase(it);
+    else
+      it->second.list = std::move(kept);
+  } catch (...) {
+    // Out of memory: the handlers stay in the list, where they are skipped once the target is gone.
+  }
 }
 
 bus_detail::Entry* Messenger::Find(std::string_view eventType) {
@@ -76,8 +113,8 @@ void Messenger::DropDeadHandlers(std::string_view eventType) noexcept {
   try {
     EventTable& table = Table();
     auto it = table.find(eventType);
-    if (it == table.end() || !it->second.list || !it->second.list.get()->AnyDead()) return;
-    bus_detail::ListRef live(it->second.list.get()->WithoutDead());
+    if (it == table.end() || !it->second.list || !it->second.list.get()->AnyDead(0)) return;
+    bus_detail::ListRef live(it->second.list.get()->WithoutDead(0));
     if (live.get()->size() == 0)
       table.erase(it);
     else

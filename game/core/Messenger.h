@@ -10,6 +10,7 @@
 
 #include "engine/io/EventLog.h"
 #include "engine/io/LogValue.h"
+#include "game/core/BusEvent.h"
 #include "game/core/Callback.h"
 #include "game/core/InvalidCastException.h"
 
@@ -34,9 +35,10 @@ class ListBase {
  public:
   virtual ~ListBase() = default;
   virtual std::size_t size() const = 0;
-  virtual bool AnyDead() const = 0;
-  // A copy without the handlers whose target is gone (possibly empty).
-  virtual ListBase* WithoutDead() const = 0;
+  // Handlers whose target is gone, or whose target has the instance id `dropTarget` (0: none).
+  virtual bool AnyDead(int dropTarget) const = 0;
+  // A copy without those handlers (possibly empty).
+  virtual ListBase* WithoutDead(int dropTarget) const = 0;
 
  private:
   friend class ListRef;
@@ -75,29 +77,34 @@ class List final : public ListBase {
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
   std::size_t size() const override { return items.size(); }
-  bool AnyDead() const override {
+  bool AnyDead(int dropTarget) const override {
     for (const Handler& h : items)
-      if (!h.isAlive()) return true;
+      if (Drops(h, dropTarget)) return true;
     return false;
   }
-  ListBase* WithoutDead() const override {
+  ListBase* WithoutDead(int dropTarget) const override {
     auto* copy = new List();
     try {
-      copy->CopyLive(*this, npos);
+      copy->CopyLive(*this, npos, dropTarget);
     } catch (...) {
       delete copy;
       throw;
     }
     return copy;
   }
-  // Appends the live handlers of `from`, leaving out the one at `skip`.
-  void CopyLive(const List& from, std::size_t skip) {
+  // Appends the live handlers of `from`, leaving out the one at `skip` and those of `dropTarget`.
+  void CopyLive(const List& from, std::size_t skip, int dropTarget = 0) {
     items.reserve(from.items.size() + 1);
     for (std::size_t i = 0; i < from.items.size(); ++i)
-      if (i != skip && from.items[i].isAlive()) items.push_back(from.items[i]);
+      if (i != skip && !Drops(from.items[i], dropTarget)) items.push_back(from.items[i]);
   }
 
   std::vector<Handler> items;
+
+ private:
+  static bool Drops(const Handler& h, int dropTarget) {
+    return !h.isAlive() || (dropTarget != 0 && h.targetId() == dropTarget);
+  }
 };
 
 struct Entry {
@@ -105,21 +112,79 @@ struct Entry {
   ListRef list;
 };
 
+// A payload value fits a declared type when it converts implicitly and without narrowing, the way
+// an element of a braced list would: a derived pointer to its base, a literal to its type.
+// `target` and `method` make a handler for an event of A...
+template <class T, class M, class... A>
+concept HandlerOf = std::is_constructible_v<CallBackDelegate::Callback<A...>, T*, M>;
+
+template <class From, class To>
+concept PayloadFits = std::is_convertible_v<const From&, To> && requires(const From& v) {
+  std::type_identity_t<To[]>{v};
+};
+
 }  // namespace bus_detail
 
-// The game's process-wide message bus: handlers registered under an event name (StringMgr) are
-// called, in the order they were added, by every broadcast of that name. Each name carries one
-// handler type, fixed by the handlers added since the name got its entry:
+// The game's process-wide message bus: handlers registered under an event name are called, in
+// the order they were added, by every broadcast of that name. Game code uses the typed events of
+// StringMgr, which the compiler checks against handlers and payloads:
 //
-//   Messenger::AddListener(StringMgr::LevelInit, Callback<int>(this, &TouchesManager::OnLevelInit));
-//   Messenger::Broadcast(StringMgr::LevelInit, levelIndex);
-//   Messenger::Broadcast<LockObjectBase*, TouchMove*>(StringMgr::LockHead, target, this);
+//   Messenger::AddListener(StringMgr::LevelInit, this, &TouchesManager::OnLevelInit);     // OnEnable
+//   Messenger::RemoveListener(StringMgr::LevelInit, this, &TouchesManager::OnLevelInit);  // OnDisable
+//   Messenger::Broadcast(StringMgr::LockHead, simapleLock, this);  // a SimapleLock* goes as its base
 //
-// A broadcast's payload types are the decayed argument types; name them explicitly when an
-// argument's static type differs from the listeners' (a derived pointer, a literal), because a
-// broadcast of another type is dropped without a word. Main thread only.
+// A handler's target owns its subscriptions: when the target is destroyed (a component: right
+// after its OnDestroy) every handler of it leaves the table, and a name left empty loses its
+// entry. So a component removes handlers by hand only where its behaviour needs it (on disable,
+// on panel exit); the times it adds and removes them keep their exact meaning.
+//
+// Underneath is the string-keyed bus, with its rules kept exactly: each name carries one handler
+// type, fixed by the handlers added since the name got its entry; adding or removing a handler of
+// another type throws InvalidCastException; a broadcast's payload types are the decayed argument
+// types, and a broadcast of another type than the handlers' is dropped without a word. Main
+// thread only.
 class Messenger {
  public:
+  // --- typed events ---
+  // Laid out by hand: clang-format cannot place requires-clauses yet.
+  // clang-format off
+  template <class... A>
+  static void AddListener(const BusEvent<A...>& event,
+                          const std::type_identity_t<CallBackDelegate::Callback<A...>>& handler) {
+    AddListener<A...>(std::string_view(event.name()), handler);
+  }
+  template <class... A, class T, class M>
+    requires bus_detail::HandlerOf<T, M, A...>
+  static void AddListener(const BusEvent<A...>& event, T* target, M method) {
+    AddListener<A...>(std::string_view(event.name()), CallBackDelegate::Callback<A...>(target, method));
+  }
+  template <class... A>
+  static void RemoveListener(const BusEvent<A...>& event,
+                             const std::type_identity_t<CallBackDelegate::Callback<A...>>& handler) {
+    RemoveListener<A...>(std::string_view(event.name()), handler);
+  }
+  template <class... A, class T, class M>
+    requires bus_detail::HandlerOf<T, M, A...>
+  static void RemoveListener(const BusEvent<A...>& event, T* target, M method) {
+    RemoveListener<A...>(std::string_view(event.name()), CallBackDelegate::Callback<A...>(target, method));
+  }
+  // Each value is passed as the event's type: a payload that does not fit is a compile error.
+  template <class... A, class... P>
+    requires(sizeof...(P) == sizeof...(A) && (bus_detail::PayloadFits<P, A> && ...))
+  static void Broadcast(const BusEvent<A...>& event, const P&... args) {
+    Dispatch<A...>(event.name(), args...);
+  }
+  // clang-format on
+  template <class... A>
+  static bool HasEntry(const BusEvent<A...>& event) {
+    return HasEntry(std::string_view(event.name()));
+  }
+  template <class... A>
+  static std::size_t ListenerCount(const BusEvent<A...>& event) {
+    return ListenerCount(std::string_view(event.name()));
+  }
+
+  // --- the string-keyed bus ---
   // Appends `handler` to the event's list. Throws InvalidCastException, changing nothing, when
   // the event's handlers are of another type.
   template <class... A>
@@ -156,6 +221,9 @@ class Messenger {
   // removed once its last handler is gone.
   static bus_detail::Entry& OnListenerAdding(std::string_view eventType);
   static void OnListenerRemoved(std::string_view eventType);
+  // Gives `target` a releaser that removes its handlers under `eventType` when it is destroyed.
+  static void OwnHandlers(std::string_view eventType, engine::Object& target);
+  static void ReleaseHandlersOf(const std::string& eventType, int targetId) noexcept;
 
   static bus_detail::Entry* Find(std::string_view eventType);
   static void CheckType(std::string_view eventType, const bus_detail::Entry& entry,
@@ -179,6 +247,7 @@ void Messenger::AddListener(std::string_view eventType, const CallBackDelegate::
     bus_detail::ListRef fresh(list);
     if (entry.list) list->CopyLive(static_cast<const List&>(*entry.list.get()), List::npos);
     list->items.push_back(handler);
+    if (engine::Object* target = handler.target()) OwnHandlers(eventType, *target);
     entry.type = &type;
     entry.list = std::move(fresh);
   } catch (...) {
@@ -201,7 +270,7 @@ void Messenger::RemoveListener(std::string_view eventType, const CallBackDelegat
       break;
     }
   }
-  if (last == List::npos && !current.AnyDead()) return;
+  if (last == List::npos && !current.AnyDead(0)) return;
   auto* list = new List();
   bus_detail::ListRef fresh(list);
   list->CopyLive(current, last);

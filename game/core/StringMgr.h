@@ -1,35 +1,56 @@
 #pragma once
+#include <memory>
 #include <string>
 
-// Every event name of the bus, the persisted keys that belong to no single system, and the tag
-// and layer names the components compare against. Names are compared exactly.
+#include "game/core/BusEvent.h"
+#include "game/core/GameEnums.h"
+
+namespace engine {
+class GameObject;
+class Sprite;
+}  // namespace engine
+
+// Game classes the events carry; each event's listeners and broadcasters see their definitions.
+class LockObjectBase;
+class SlingShotBall;
+class TouchMove;
+
+// Every event of the bus with its payload types, the persisted keys that belong to no single
+// system, and the tag and layer names the components compare against. Names are compared exactly.
+//
+//   Messenger::AddListener(StringMgr::LockHead, this, &SimapleLock::OnHeadLocked);
+//   Messenger::Broadcast(StringMgr::LockHead, lockTarget, this);  // (LockObjectBase*, TouchMove*)
 struct StringMgr {
-  // Events (payload types in brackets).
-  inline static const std::string LevelInit = "LevelInit";      // (int level index)
-  inline static const std::string CatNDogInit = "CatNDogInit";  // (cat TouchMove*, dog TouchMove*)
-  inline static const std::string GameStart = "GameStart";
-  inline static const std::string GameWin = "GameWin";
-  inline static const std::string GetWinCondition = "GetWinCondition";
-  inline static const std::string LoseWinCondition = "LoseWinCondition";
-  inline static const std::string LockHead = "LockHead";      // (LockObjectBase*, TouchMove*)
-  inline static const std::string UnlockHead = "HeadUnlock";  // (LockObjectBase* left)
-  inline static const std::string BouthLock = "BouthLock";
-  inline static const std::string BouthDeathLock = "BouthDeathLock";
-  inline static const std::string ShootAgain = "ShootAgain";
-  inline static const std::string OpenTheValve = "OpenTheValve";
-  inline static const std::string ShipArrive = "ShipArrive";
-  inline static const std::string BallShotGuide = "BallShotGuide";            // (SlingShotBall*)
-  inline static const std::string HintBroadcast = "HintBroadcast";            // (CatOrDog, sprite)
-  inline static const std::string HideHint = "HideHint";                      // (CatOrDog)
-  inline static const std::string otherHintBroadcast = "otherHintBroadcast";  // (scene object, sprite)
-  inline static const std::string otherHideHint = "otherHideHint";            // (scene object)
-  inline static const std::string ShowControlImage = "ShowControlImage";      // (CatOrDog)
-  inline static const std::string ShowBitIt = "ShowBitIt";                    // (LockObjectBase*, TouchMove*)
-  inline static const std::string GetReward = "GetReward";
-  inline static const std::string CloseRewardAd = "CloseRewardAd";
-  inline static const std::string DirtClean = "DirtClean";
-  inline static const std::string CoinCountChange = "CoinCountChange";  // (int coin count)
-  inline static const std::string SkinSlotRefresh = "SkinSlotRefresh";
+  // Sprites travel as the shared asset handle Resources::Load gives.
+  using SpriteRef = std::shared_ptr<engine::Sprite>;
+
+  // Events; comments say what the payload values are where the types do not.
+  inline static const BusEvent<int> LevelInit{"LevelInit"};                         // level index
+  inline static const BusEvent<TouchMove*, TouchMove*> CatNDogInit{"CatNDogInit"};  // cat head, dog head
+  inline static const BusEvent<> GameStart{"GameStart"};
+  inline static const BusEvent<> GameWin{"GameWin"};
+  inline static const BusEvent<> GetWinCondition{"GetWinCondition"};
+  inline static const BusEvent<> LoseWinCondition{"LoseWinCondition"};
+  inline static const BusEvent<LockObjectBase*, TouchMove*> LockHead{"LockHead"};  // target, head
+  inline static const BusEvent<LockObjectBase*> UnlockHead{"HeadUnlock"};          // target left
+  inline static const BusEvent<> BouthLock{"BouthLock"};
+  inline static const BusEvent<> BouthDeathLock{"BouthDeathLock"};
+  inline static const BusEvent<> ShootAgain{"ShootAgain"};
+  inline static const BusEvent<> OpenTheValve{"OpenTheValve"};
+  inline static const BusEvent<> ShipArrive{"ShipArrive"};
+  inline static const BusEvent<SlingShotBall*> BallShotGuide{"BallShotGuide"};       // ball to point at
+  inline static const BusEvent<CatOrDog, SpriteRef> HintBroadcast{"HintBroadcast"};  // whose bubble
+  inline static const BusEvent<CatOrDog> HideHint{"HideHint"};
+  // The scene object the free bubble follows.
+  inline static const BusEvent<engine::GameObject*, SpriteRef> otherHintBroadcast{"otherHintBroadcast"};
+  inline static const BusEvent<engine::GameObject*> otherHideHint{"otherHideHint"};
+  inline static const BusEvent<CatOrDog> ShowControlImage{"ShowControlImage"};
+  inline static const BusEvent<LockObjectBase*, TouchMove*> ShowBitIt{"ShowBitIt"};  // target, head
+  inline static const BusEvent<> GetReward{"GetReward"};
+  inline static const BusEvent<> CloseRewardAd{"CloseRewardAd"};
+  inline static const BusEvent<> DirtClean{"DirtClean"};
+  inline static const BusEvent<int> CoinCountChange{"CoinCountChange"};  // new coin count
+  inline static const BusEvent<> SkinSlotRefresh{"SkinSlotRefresh"};
 
   // Persisted keys.
   inline static const std::string CurLevel = "levelIndex";

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/OwnerScope.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LiveSnapshot.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -43,7 +46,10 @@ void SendToObject(GameObject* target, GameObject* other) {
   for (auto& c : target->components()) comps.emplace_back(c.get());
   for (auto& ref : comps) {
     if (!targetRef || !targetRef->activeInHierarchy() || !otherRef) return;
-    if (Component* c = ref.get()) c->OnParticleCollision(otherRef.get());
+    if (Component* c = ref.get()) {
+      OwnerScope scope(c);
+      c->OnParticleCollision(otherRef.get());
+    }
   }
 }
 
@@ -149,19 +155,22 @@ void ParticleSystem::Step(float dt) {
   }
 
   const Vector3 g = Physics::gravity() * gravityModifier;
-  // One broad query for the whole spray; particles then test only colliders near them.
+  // One broad query for the whole spray; particles then test only colliders near them. A bounce
+  // can turn the rest of a step's motion round, so each particle claims a cube of its reach.
   candidates_.clear();
   candidateBounds_.clear();
   if (collisionEnabled && !particles_.empty()) {
     Bounds all(particles_[0].position, Vector3{});
     float reach = 0;
+    const float rebound = std::max(1.0f, bounce);
     for (const Particle& p : particles_) {
-      Vector3 next = p.position + (p.velocity + g * dt) * dt;
-      all.Encapsulate(p.position);
-      all.Encapsulate(next);
-      reach = std::max(reach, p.size * 0.5f * radiusScale);
+      float r = ClearanceOf(p);
+      float travel = (p.velocity + g * dt).magnitude() * dt * rebound + r;
+      Vector3 cube{travel, travel, travel};
+      all.Encapsulate(p.position - cube);
+      all.Encapsulate(p.position + cube);
+      reach = std::max(reach, r);
     }
-    all.extents += Vector3{reach, reach, reach};
     Physics::OverlapBounds(all, collidesWith, candidates_, QueryTriggerInteraction::Ignore);
     for (Collider* c : candidates_) {
       Bounds b = c->bounds();
@@ -176,9 +185,12 @@ void ParticleSystem::Step(float dt) {
     p.remainingLifetime -= dt;
     if (p.remainingLifetime <= 0) continue;
     p.velocity += g * dt;
-    Vector3 from = p.position;
-    p.position += p.velocity * dt;
-    if (!candidates_.empty()) Collide(p, from, dt);
+    if (candidates_.empty())
+      p.position += p.velocity * dt;
+    else if (collisionQuery == ParticleCollisionQuery::Ray)
+      SweepRay(p, dt);
+    else
+      CollideSphere(p, dt);
     if (p.remainingLifetime <= 0 || !std::isfinite(p.position.x + p.position.y + p.position.z)) continue;
     particles_[out++] = p;
   }
@@ -186,18 +198,45 @@ void ParticleSystem::Step(float dt) {
   if (!emitting_ && !looping && particles_.empty()) playing_ = false;
 }
 
-void ParticleSystem::Collide(Particle& p, Vector3 from, float /*dt*/) {
-  const float radius = std::max(p.size * 0.5f * radiusScale, 0.0f);
-  Collider* hitCollider = nullptr;
-  Vector3 normal, contact;
-  if (collisionQuery == ParticleCollisionQuery::Ray) {
-    Vector3 motion = p.position - from;
+float ParticleSystem::ClearanceOf(const Particle& p) const {
+  // Never zero: a particle kept exactly on a surface would start its next ray inside the collider
+  // and pass through it unseen.
+  constexpr float kSkin = 1e-3f;
+  return std::max(p.size * 0.5f * radiusScale, kSkin);
+}
+
+void ParticleSystem::Bounce(Particle& p, Vector3 normal, Collider* hit, StepHits& seen) {
+  float vn = Vector3::Dot(p.velocity, normal);
+  if (vn < 0) p.velocity -= normal * (vn * (1 + std::max(0.0f, bounce)));
+  // Touching the same collider again within the step is still the one hit: it loses speed and
+  // lifetime and sends its message once.
+  for (int k = 0; k < seen.count; ++k)
+    if (seen.colliders[k] == hit) return;
+  if (seen.count < static_cast<int>(std::size(seen.colliders))) seen.colliders[seen.count++] = hit;
+  p.velocity *= std::clamp(1 - dampen, 0.0f, 1.0f);
+  p.remainingLifetime -= std::clamp(lifetimeLoss, 0.0f, 1.0f) * p.startLifetime;
+  if (sendCollisionMessages) hits_.push_back({hit->gameObject()});
+}
+
+void ParticleSystem::SweepRay(Particle& p, float dt) {
+  const float clearance = ClearanceOf(p);
+  StepHits seen;
+  // The whole step's path, one straight piece per bounce: a ray from where the particle is to where
+  // its velocity takes it, the rest of the step continuing from the hit with the new velocity.
+  constexpr int kMaxPieces = 4;
+  float timeLeft = dt;
+  for (int piece = 0; piece < kMaxPieces && timeLeft > 0; ++piece) {
+    Vector3 from = p.position;
+    Vector3 motion = p.velocity * timeLeft;
     float len = motion.magnitude();
-    if (len < 1e-7f) return;
+    if (len < 1e-7f) break;
+    Vector3 to = from + motion;
     Ray ray(from, motion);
-    float best = len + radius;
+    float best = len;
+    Collider* hitCollider = nullptr;
+    Vector3 normal, contact;
     for (std::size_t k = 0; k < candidates_.size(); ++k) {
-      if (!SegmentTouches(candidateBounds_[k], from, p.position)) continue;
+      if (!SegmentTouches(candidateBounds_[k], from, to)) continue;
       RaycastHit hit;
       if (candidates_[k]->Raycast(ray, hit, best) && hit.distance <= best) {
         best = hit.distance;
@@ -206,29 +245,71 @@ void ParticleSystem::Collide(Particle& p, Vector3 from, float /*dt*/) {
         contact = hit.point;
       }
     }
-    if (!hitCollider) return;
-    // Stop short of the surface by the particle's radius, measured along the ray.
-    float back = std::min(best, radius);
-    p.position = contact - ray.direction * back;
-  } else {
-    float deepest = radius;
-    for (std::size_t k = 0; k < candidates_.size(); ++k) {
-      if (!candidateBounds_[k].Contains(p.position)) continue;
-      float d;
-      Vector3 n;
-      if (!candidates_[k]->SignedDistance(p.position, d, n) || d > deepest) continue;
-      deepest = d;
-      hitCollider = candidates_[k];
-      normal = n;
+    if (!hitCollider) {
+      p.position = to;
+      timeLeft = 0;
+      break;
     }
-    if (!hitCollider) return;
-    p.position += normal * (radius - deepest);
+    p.position = contact + normal * clearance;
+    timeLeft *= std::max(0.0f, 1 - best / len);
+    Bounce(p, normal, hitCollider, seen);
+    if (p.remainingLifetime <= 0) return;
+    // A hit in a corner leaves the particle on the other surface too, where the next ray would
+    // start too close to see it.
+    if (!KeepClear(p, clearance, seen)) return;
+    // With the pieces used up, the particle stays where it safely is.
+    if (piece + 1 == kMaxPieces) timeLeft = 0;
   }
-  float vn = Vector3::Dot(p.velocity, normal);
-  if (vn < 0) p.velocity -= normal * (vn * (1 + std::max(0.0f, bounce)));
-  p.velocity *= std::clamp(1 - dampen, 0.0f, 1.0f);
-  p.remainingLifetime -= std::clamp(lifetimeLoss, 0.0f, 1.0f) * p.startLifetime;
-  if (sendCollisionMessages) hits_.push_back({hitCollider->gameObject()});
+  // Rays find surfaces the particle crosses; what is left is keeping its radius off the surfaces it
+  // ends near, so a particle resting or sliding on a floor does not sink into it step by step.
+  KeepClear(p, clearance, seen);
+}
+
+bool ParticleSystem::KeepClear(Particle& p, float clearance, StepHits& seen) {
+  // Surfaces already pushed off in this call; a later push slides along them rather than back
+  // into them (a drop caught between a ball and the floor is squeezed out sideways).
+  Vector3 held[2];
+  int heldCount = 0;
+  for (std::size_t k = 0; k < candidates_.size(); ++k) {
+    if (!candidateBounds_[k].Contains(p.position)) continue;
+    float d;
+    Vector3 n;
+    if (!candidates_[k]->SignedDistance(p.position, d, n) || d >= clearance) continue;
+    Vector3 dir = n;
+    for (int h = 0; h < heldCount; ++h)
+      if (float into = Vector3::Dot(dir, held[h]); into < 0) dir -= held[h] * into;
+    float along = Vector3::Dot(dir, n);
+    if (along < 0.2f) {
+      dir = n;
+      along = 1;
+    }
+    p.position += dir * ((clearance - d) / along);
+    if (heldCount < 2) held[heldCount++] = n;
+    Bounce(p, n, candidates_[k], seen);
+    if (p.remainingLifetime <= 0) return false;
+  }
+  return true;
+}
+
+void ParticleSystem::CollideSphere(Particle& p, float dt) {
+  p.position += p.velocity * dt;
+  const float radius = std::max(p.size * 0.5f * radiusScale, 0.0f);
+  Collider* hitCollider = nullptr;
+  Vector3 normal;
+  float deepest = radius;
+  for (std::size_t k = 0; k < candidates_.size(); ++k) {
+    if (!candidateBounds_[k].Contains(p.position)) continue;
+    float d;
+    Vector3 n;
+    if (!candidates_[k]->SignedDistance(p.position, d, n) || d > deepest) continue;
+    deepest = d;
+    hitCollider = candidates_[k];
+    normal = n;
+  }
+  if (!hitCollider) return;
+  p.position += normal * (radius - deepest);
+  StepHits seen;
+  Bounce(p, normal, hitCollider, seen);
 }
 
 void ParticleSystem::DeliverCollisions() {
@@ -251,19 +332,45 @@ void RegisterParticleComponents() {
   if (done) return;
   done = true;
   RegisterPhysicsComponents();
-  ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
   PlayerLoop::AddHook(FrameStage::FixedStep, 15, [] {
-    std::vector<Ref<ParticleSystem>> systems;
-    for (ParticleSystem* ps : ParticleSystem::activeSystems()) systems.emplace_back(ps);
-    for (auto& ref : systems)
-      if (ParticleSystem* ps = ref.get()) ps->Step(Time::fixedDeltaTime);
+    for (ParticleSystem* ps : LiveSnapshot(Active())) ps->Step(Time::fixedDeltaTime);
   });
   PlayerLoop::AddHook(FrameStage::FixedStep, 22, [] {
-    std::vector<Ref<ParticleSystem>> systems;
-    for (ParticleSystem* ps : ParticleSystem::activeSystems()) systems.emplace_back(ps);
-    for (auto& ref : systems)
-      if (ParticleSystem* ps = ref.get(); ps && ps->isActiveAndEnabled()) ps->DeliverCollisions();
+    for (ParticleSystem* ps : LiveSnapshot(Active()))
+      if (ps->isActiveAndEnabled()) ps->DeliverCollisions();
   });
 }
+
+void ParticleBurst::Reflect(FieldTable<ParticleBurst>& t) {
+  t.Field("time", &ParticleBurst::time);
+  t.Field("count", &ParticleBurst::count).Range(0, 10000);
+}
+
+void ParticleSystem::Reflect(FieldTable<ParticleSystem>& t) {
+  t.Field("duration", &ParticleSystem::duration);
+  t.Field("looping", &ParticleSystem::looping);
+  t.Field("playOnAwake", &ParticleSystem::playOnAwake);
+  t.Field("startLifetime", &ParticleSystem::startLifetime);
+  t.Field("startSpeed", &ParticleSystem::startSpeed);
+  t.Field("startSize", &ParticleSystem::startSize);
+  t.Field("startColor", &ParticleSystem::startColor);
+  t.Field("gravityModifier", &ParticleSystem::gravityModifier);
+  t.Field("maxParticles", &ParticleSystem::maxParticles).Range(0, 50000);
+  t.Field("rateOverTime", &ParticleSystem::rateOverTime).Range(0, 10000);
+  t.Field("bursts", &ParticleSystem::bursts);
+  t.Field("coneAngle", &ParticleSystem::coneAngle);
+  t.Field("coneRadius", &ParticleSystem::coneRadius);
+  t.Field("collisionEnabled", &ParticleSystem::collisionEnabled);
+  t.Field("collidesWith", &ParticleSystem::collidesWith);
+  t.Field("collisionQuery", &ParticleSystem::collisionQuery);
+  t.Field("radiusScale", &ParticleSystem::radiusScale);
+  t.Field("bounce", &ParticleSystem::bounce);
+  t.Field("dampen", &ParticleSystem::dampen);
+  t.Field("lifetimeLoss", &ParticleSystem::lifetimeLoss);
+  t.Field("sendCollisionMessages", &ParticleSystem::sendCollisionMessages);
+  t.Field("randomSeed", &ParticleSystem::randomSeed);
+}
+
+TETHERED_COMPONENT(ParticleSystem)
 
 }  // namespace engine

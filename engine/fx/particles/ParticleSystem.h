@@ -4,13 +4,16 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/EnumNames.h"
-#include "engine/io/FieldTable.h"
+#include "engine/io/FieldTableFwd.h"
+#include "engine/math/Bounds.h"
 #include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
 
 namespace engine {
 
-// How a particle finds what it hits during a step: a ray along its motion (does not tunnel
-// through thin walls) or a sphere of its size at its new position.
+// How a particle finds what it hits during a step: rays along its whole motion, bounces included
+// (does not tunnel through thin walls), then its radius kept off nearby surfaces; or a sphere of
+// its size at its new position.
 enum class ParticleCollisionQuery { Ray = 0, Sphere = 1 };
 
 }  // namespace engine
@@ -26,10 +29,7 @@ struct ParticleBurst {
   float time = 0;  // seconds into each cycle
   int count = 30;
 
-  static void Reflect(FieldTable<ParticleBurst>& t) {
-    t.Field("time", &ParticleBurst::time);
-    t.Field("count", &ParticleBurst::count);
-  }
+  static void Reflect(FieldTable<ParticleBurst>& t);
 };
 
 // One live particle, in world space: what the renderer draws.
@@ -92,30 +92,8 @@ class ParticleSystem final : public Behaviour {
   float time() const { return time_; }
   const std::vector<Particle>& particles() const { return particles_; }
 
-  static void Reflect(FieldTable<ParticleSystem>& t) {
-    t.Field("duration", &ParticleSystem::duration);
-    t.Field("looping", &ParticleSystem::looping);
-    t.Field("playOnAwake", &ParticleSystem::playOnAwake);
-    t.Field("startLifetime", &ParticleSystem::startLifetime);
-    t.Field("startSpeed", &ParticleSystem::startSpeed);
-    t.Field("startSize", &ParticleSystem::startSize);
-    t.Field("startColor", &ParticleSystem::startColor);
-    t.Field("gravityModifier", &ParticleSystem::gravityModifier);
-    t.Field("maxParticles", &ParticleSystem::maxParticles);
-    t.Field("rateOverTime", &ParticleSystem::rateOverTime);
-    t.Field("bursts", &ParticleSystem::bursts);
-    t.Field("coneAngle", &ParticleSystem::coneAngle);
-    t.Field("coneRadius", &ParticleSystem::coneRadius);
-    t.Field("collisionEnabled", &ParticleSystem::collisionEnabled);
-    t.Field("collidesWith", &ParticleSystem::collidesWith);
-    t.Field("collisionQuery", &ParticleSystem::collisionQuery);
-    t.Field("radiusScale", &ParticleSystem::radiusScale);
-    t.Field("bounce", &ParticleSystem::bounce);
-    t.Field("dampen", &ParticleSystem::dampen);
-    t.Field("lifetimeLoss", &ParticleSystem::lifetimeLoss);
-    t.Field("sendCollisionMessages", &ParticleSystem::sendCollisionMessages);
-    t.Field("randomSeed", &ParticleSystem::randomSeed);
-  }
+  TETHERED_BASE(Behaviour);
+  static void Reflect(FieldTable<ParticleSystem>& t);
 
   void OnEnable() override;
   void OnDisable() override;
@@ -131,7 +109,17 @@ class ParticleSystem final : public Behaviour {
   };
   void EmitOne();
   float Random01();
-  void Collide(Particle& p, Vector3 from, float dt);
+  // Colliders a particle bounced off during one step (each is reported once).
+  struct StepHits {
+    Collider* colliders[4] = {};
+    int count = 0;
+  };
+  float ClearanceOf(const Particle& p) const;
+  void SweepRay(Particle& p, float dt);
+  // Pushes the particle out to `clearance` from every nearby surface; false if that killed it.
+  bool KeepClear(Particle& p, float clearance, StepHits& seen);
+  void CollideSphere(Particle& p, float dt);
+  void Bounce(Particle& p, Vector3 normal, Collider* hit, StepHits& seen);
 
   bool playing_ = false;
   bool emitting_ = false;
@@ -144,7 +132,7 @@ class ParticleSystem final : public Behaviour {
   std::vector<Bounds> candidateBounds_;
 };
 
-// Registers ParticleSystem with the component registry and installs its step (after the rope) and
+// Installs the particle step (after the rope) and
 // its collision messages (after the trigger and collision callbacks). Safe to call more than once.
 void RegisterParticleComponents();
 

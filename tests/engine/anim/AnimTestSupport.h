@@ -5,6 +5,7 @@
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
+#include "engine/io/FieldTable.h"
 
 namespace anim_test {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/AnimatorController.h"
+#include "engine/io/FieldTable.h"
 #include "tests/engine/anim/AnimTestSupport.h"
 
 using namespace engine;

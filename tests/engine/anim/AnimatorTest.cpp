@@ -10,6 +10,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
+#include "engine/io/FieldTable.h"
 #include "engine/io/Resources.h"
 #include "tests/engine/anim/AnimTestSupport.h"
 #include "tests/support/EngineFixture.h"

@@ -10,6 +10,7 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Debug.h"
 #include "engine/io/EventLog.h"
+#include "engine/io/FieldTable.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Lifecycle.h"
+#include "engine/core/OwnerScope.h"
 #include "engine/core/PlayerLoop.h"
 #include "tests/engine/core/Probe.h"
 #include "tests/support/EngineFixture.h"
@@ -181,6 +182,41 @@ TEST_F(FrameOrder, ComponentAddedDuringUpdateStartsNextFrame) {
   Frame();
   EXPECT_EQ(TakeLog(true), (Strings{"late.Start", "late.FixedUpdate", "late.Update", "late.LateUpdate"}))
       << "Start comes before the first fixed step too";
+}
+
+// Work a hook starts is linked to the component whose hook it is; see OwnerScope.
+TEST_F(FrameOrder, HooksRunInTheirComponentsScope) {
+  struct Scoped : Behaviour {
+    Strings* seen = nullptr;
+    void Note(const char* hook) {
+      if (!seen) return;  // AddComponent runs Awake before the test can set `seen`
+      seen->push_back(std::string(hook) + (OwnerScope::current() == this ? " own" : " other"));
+    }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void Update() override { Note("Update"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+  };
+  Strings seen;
+  GameObject* go = GameObject::Create("s");
+  auto* s = go->AddComponent<Scoped>();
+  s->seen = &seen;
+  EXPECT_EQ(OwnerScope::current(), nullptr);
+  {
+    OwnerScope outer(go);  // code of another object adds a component: its hooks are its own
+    s->SetEnabled(false);
+    s->SetEnabled(true);
+    EXPECT_EQ(OwnerScope::current(), go);
+  }
+  for (int i = 0; i < 2; ++i) Frame();
+  Object::DestroyImmediate(go);
+  EXPECT_EQ(OwnerScope::current(), nullptr);
+  EXPECT_EQ(seen,
+            (Strings{"OnDisable own", "OnEnable own", "Start own", "Update own", "LateUpdate own",
+                     "FixedUpdate own", "Update own", "LateUpdate own", "OnDisable own", "OnDestroy own"}));
 }
 
 }  // namespace

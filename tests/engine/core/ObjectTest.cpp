@@ -1,3 +1,8 @@
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/FindObjectOfType.h"
@@ -6,6 +11,7 @@
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;
+using Strings = std::vector<std::string>;
 
 namespace {
 
@@ -56,6 +62,33 @@ TEST_F(Objects, FindSkipsInactiveObjects) {
   EXPECT_EQ(root->GetComponentInChildren<Probe>(), nullptr);
   EXPECT_NE(root->GetComponentInChildren<Probe>(true), nullptr);
   EXPECT_EQ(child->path(), "root/child");
+}
+
+// What other systems hold for an object is released with it, once, after OnDestroy.
+TEST_F(Objects, ReleasersRunOnceWhenTheObjectGoes) {
+  static const char domain = 0;
+  GameObject* go = GameObject::Create("a");
+  Probe* probe = go->AddComponent<Probe>();
+  Strings& log = ProbeLog();
+  log.clear();
+  auto add = [&](std::uint64_t key) {
+    probe->AddReleaser(&domain, key, [&log, key] { log.push_back("release " + std::to_string(key)); });
+  };
+  for (int cycle = 0; cycle < 3; ++cycle) add(1);  // the same pair again keeps the first
+  add(2);
+  EXPECT_EQ(probe->releaserCount(), 2u);
+  EXPECT_TRUE(probe->HasReleaser(&domain, 1));
+  EXPECT_FALSE(probe->HasReleaser(&domain, 3));
+
+  Object::DestroyImmediate(go);
+  EXPECT_EQ(log, (Strings{"a.OnDisable", "a.OnDestroy", "release 1", "release 2"}));
+
+  // An object that is not a component releases when it is deleted.
+  log.clear();
+  GameObject* plain = GameObject::Create("plain");
+  plain->AddReleaser(&domain, 7, [&log] { log.push_back("plain"); });
+  Object::DestroyImmediate(plain);
+  EXPECT_EQ(log, Strings{"plain"});
 }
 
 TEST(RandomTest, SameSeedSameSequenceAndRangesHold) {

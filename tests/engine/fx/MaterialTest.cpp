@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,15 +46,46 @@ TEST_F(MaterialTest, LoadsEveryPropertyFromItsFile) {
   EXPECT_EQ(Resources::Load<Material>("Materials/Rope"), m);
 }
 
-TEST_F(MaterialTest, MissingTextureIsReportedAndTheRestLoads) {
-  fx_test::LogCapture warnings(LogLevel::Warning);
-  dir.Write("Materials/Plain.mat.json", R"({"mainTexture": "Textures/Nope", "floats": {"_A": 1}})");
-  auto m = Resources::Load<Material>("Materials/Plain");
-  ASSERT_TRUE(m);
-  EXPECT_FALSE(m->mainTexture);
-  EXPECT_FLOAT_EQ(m->GetFloat("_A"), 1.0f);
-  ASSERT_EQ(warnings.lines.size(), 1u);
-  EXPECT_NE(warnings.lines[0].find("Textures/Nope"), std::string::npos);
+// One line says what is wrong with the texture; the material loads without it.
+TEST_F(MaterialTest, AMissingOrBrokenTextureIsReportedOnceAndTheRestLoads) {
+  const std::string material = dir.Path("Materials/Plain.mat.json");
+  const std::string png = dir.Path("Textures/Cut.png");
+  WritePng(png, 16, 16);
+  std::filesystem::resize_file(png, std::filesystem::file_size(png) / 2);
+  struct Case {
+    const char* texture;
+    LogLevel level;
+    std::string line;  // "*" stands for the image decoder's own words
+  };
+  const Case cases[] = {
+      {"Textures/Nope", LogLevel::Warning,
+       material + ": /mainTexture: resource 'Textures/Nope' not found; left empty"},
+      {"Textures/Cut", LogLevel::Error,
+       material + ": /mainTexture: resource 'Textures/Cut' cannot be loaded (" + png +
+           ": /: is not a readable image (*)); left empty"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.texture);
+    Resources::UnloadAll();
+    fx_test::LogCapture warnings(LogLevel::Warning), errors(LogLevel::Error);
+    dir.Write("Materials/Plain.mat.json",
+              std::string(R"({"mainTexture": ")") + c.texture + R"(", "floats": {"_A": 1}})");
+    auto m = Resources::Load<Material>("Materials/Plain");
+    ASSERT_TRUE(m);
+    EXPECT_FALSE(m->mainTexture);
+    EXPECT_FLOAT_EQ(m->GetFloat("_A"), 1.0f);
+    auto& reported = c.level == LogLevel::Error ? errors.lines : warnings.lines;
+    auto& quiet = c.level == LogLevel::Error ? warnings.lines : errors.lines;
+    ASSERT_EQ(reported.size(), 1u);
+    const auto star = c.line.find('*');
+    if (star == std::string::npos) {
+      EXPECT_EQ(reported[0], c.line);
+    } else {
+      EXPECT_TRUE(reported[0].starts_with(c.line.substr(0, star))) << reported[0];
+      EXPECT_TRUE(reported[0].ends_with(c.line.substr(star + 1))) << reported[0];
+    }
+    EXPECT_TRUE(quiet.empty()) << quiet[0];
+  }
 }
 
 struct BadMaterial {
@@ -85,14 +117,16 @@ TEST_P(MalformedMaterial, FailsNamingFilePathAndReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedMaterial,
-    ::testing::Values(
-        BadMaterial{"NotJson", "{\"shader\": ", "", "not valid JSON"},
-        BadMaterial{"NotAnObject", "[1, 2]", "", "expected a material object"},
-        BadMaterial{"BadColour", R"({"color": "#12"})", "/color", "colour"},
-        BadMaterial{"FloatsNotObject", R"({"floats": [1]})", "/floats", "named numbers"},
-        BadMaterial{"FloatNotNumber", R"({"floats": {"_Eaten": "x"}})", "/floats/_Eaten", "a number"},
-        BadMaterial{"EmptyShader", R"({"shader": ""})", "/shader", "empty"},
-        BadMaterial{"TextureNotPath", R"({"mainTexture": 3})", "/mainTexture", "resource path"}),
+    ::testing::Values(BadMaterial{"NotJson", "{\"shader\": ", "", "not valid JSON"},
+                      BadMaterial{"NotAnObject", "[1, 2]", "", "expected a material object"},
+                      BadMaterial{"BadColour", R"({"color": "#12"})", "/color", "colour"},
+                      BadMaterial{"FloatsNotObject", R"({"floats": [1]})", "/floats", "named numbers"},
+                      BadMaterial{"FloatNotNumber", R"({"floats": {"_Eaten": "x"}})", "/floats/_Eaten",
+                                  "a number"},
+                      BadMaterial{"EmptyShader", R"({"shader": ""})", "/shader", "empty"},
+                      BadMaterial{"TextureNotPath", R"({"mainTexture": 3})", "/mainTexture", "resource path"},
+                      BadMaterial{"NumberBeyondDouble", R"({"floats": {"_Eaten": 1e400}})", "",
+                                  "holds a number out of range: number overflow parsing '1e400'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MaterialTest, CloneIsAnIndependentUnnamedCopy) {

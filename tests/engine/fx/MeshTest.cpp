@@ -19,6 +19,11 @@ TEST(MeshTest, LoadsVerticesSubMeshesAndBlendShapes) {
   EXPECT_EQ(m->vertices.size(), 4u);
   EXPECT_EQ(m->subMeshCount(), 2);
   EXPECT_EQ(m->subMeshes[1], (std::vector<int>{1, 3, 2}));
+  EXPECT_EQ(Mesh::LoadFile(dir.Write("Meshes/One.mesh.json", R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]],
+    "triangles": [2.0, 0, 1]})"))
+                ->subMeshes,
+            (std::vector<std::vector<int>>{{2, 0, 1}}))
+      << "whole numbers written as floats are indices too";
   EXPECT_EQ(m->blendShapeCount(), 1);
   EXPECT_EQ(m->GetBlendShapeIndex("Up"), 0);
   EXPECT_EQ(m->GetBlendShapeIndex("Down"), -1);
@@ -66,6 +71,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "{" TRI R"(, "blendShapes": [{"name": "A", "deltaVertices": [[0,0,0],[0,0,0],[0,0,0]]},
                                                           {"name": "A", "deltaVertices": [[0,0,0],[0,0,0],[0,0,0]]}]})",
                 "/blendShapes/1", "defined twice"},
+        BadMesh{"IndexBeyond32Bits", "{" TRI R"(, "triangles": [0, 1, 4294967296]})", "/triangles/2",
+                "index 4294967296 is outside the 3 vertices"},
+        BadMesh{"IndexBeyond64Bits", "{" TRI R"(, "subMeshes": [[18446744073709551616, 1, 2]]})",
+                "/subMeshes/0/0", "is outside the 3 vertices"},
+        BadMesh{"IndexNotWhole", "{" TRI R"(, "triangles": [0, 1, 1.5]})", "/triangles/2",
+                "expected an integer index, found number"},
+        BadMesh{"IndexNotNumber", "{" TRI R"(, "triangles": [0, 1, "2"]})", "/triangles/2",
+                "expected an integer index, found string"},
+        BadMesh{"SubMeshesNotArray", "{" TRI R"(, "subMeshes": {"a": [0, 1, 2]}})", "/subMeshes",
+                "an array of triangle lists"},
+        BadMesh{"NumberBeyondDouble", R"({"vertices": [[0, 0, 1e400]]})", "",
+                "holds a number out of range: number overflow parsing '1e400'"},
         BadMesh{"NotJson", "{", "", "not valid JSON"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/OwnerScope.h"
 #include "engine/core/Time.h"
 #include "engine/jobs/Scheduler.h"
 #include "tests/engine/jobs/JobsFixture.h"
@@ -521,6 +522,25 @@ TEST_F(CoroutineTest, ResumeInStartOrder) {
   b->StartCoroutine(Probe::Run(&log, "third"));
   RunFrames(1);
   EXPECT_EQ(log, (Strings{"first", "second", "third"}));
+}
+
+// A routine is its owner's code whoever started it: what it starts after a wait dies with the owner.
+Coroutine StartDelayedCallLater(Tween* made, Object** scope) {
+  co_await NextFrame{};
+  *scope = OwnerScope::current();
+  *made = Tween::DelayedCall(1.0f, [] {});
+}
+
+TEST_F(CoroutineTest, RoutineResumesAsItsOwnersCode) {
+  Host* host = MakeHost();
+  Tween made;
+  Object* scope = nullptr;
+  host->StartCoroutine(StartDelayedCallLater(&made, &scope));
+  RunFrames(2);
+  EXPECT_EQ(scope, host);
+  EXPECT_EQ(made.link(), host);
+  Object::DestroyImmediate(host->gameObject());
+  EXPECT_FALSE(made.active());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/OwnerScope.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Time.h"
 #include "engine/jobs/Tween.h"
@@ -437,6 +438,132 @@ TEST_F(TweenTest, ThrowingCallbackEndsOnlyItsTween) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("thrower"), std::string::npos);
   EXPECT_NE(errors[0].find("broken callback"), std::string::npos);
+}
+
+// --- tweens die with the component that started them ---
+
+// A manager that, on its first Update, scales a panel it does not own and notes the completion
+// in itself: the shape of every panel-animating manager in the game.
+class PanelManager : public Host {
+ public:
+  Transform* panel = nullptr;
+  int* completions = nullptr;
+  int finished = 0;
+  void Update() override {
+    if (started_) return;
+    started_ = true;
+    Tween::Scale(panel, 2.0f, 0.5f).OnComplete([this] {
+      ++finished;
+      ++*completions;
+    });
+  }
+
+ private:
+  bool started_ = false;
+};
+
+TEST_F(TweenTest, ManagerDestroyedBeforeItsTweenCompletes) {
+  GameObject* panel = GameObject::Create("panel");
+  int completions = 0;
+  auto* manager = GameObject::Create("manager")->AddComponent<PanelManager>();
+  manager->panel = panel->transform();
+  manager->completions = &completions;
+  RunFrames(10);
+  ASSERT_EQ(Tween::ActiveCount(), 1);
+  const float scaled = panel->transform()->localScale().x;
+  EXPECT_GT(scaled, 1.0f);
+  Object::DestroyImmediate(manager->gameObject());
+  RunFrames(60);
+  EXPECT_EQ(completions, 0);
+  EXPECT_EQ(Tween::ActiveCount(), 0);
+  EXPECT_EQ(panel->transform()->localScale().x, scaled);  // the panel stays where it was
+}
+
+enum class Rebind { None, Elsewhere, Unlinked };
+struct LinkCase {
+  const char* name;
+  bool delayedCall;  // else a scale tween on the panel
+  Rebind rebind;
+  bool survivesTheManager;
+};
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class TweenLinks : public TweenTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(TweenLinks, DieWithTheirLinkOnly) {
+  const LinkCase& c = GetParam();
+  GameObject* panel = GameObject::Create("panel");
+  Host* manager = MakeHost("manager");
+  int completions = 0;
+  Tween made;
+  manager->onUpdate = [&](Host* self) {
+    if (made) return;
+    auto done = [&completions] { ++completions; };
+    made = c.delayedCall ? Tween::DelayedCall(0.5f, done)
+                         : Tween::Scale(panel->transform(), 2.0f, 0.5f).OnComplete(done);
+    EXPECT_EQ(made.link(), self);
+    if (c.rebind == Rebind::Elsewhere) made.SetLink(panel);
+    if (c.rebind == Rebind::Unlinked) made.SetLink(nullptr);
+  };
+  RunFrames(10);
+  ASSERT_TRUE(made.active());
+  Object::DestroyImmediate(manager->gameObject());
+  RunFrames(60);
+  EXPECT_EQ(completions, c.survivesTheManager ? 1 : 0);
+  EXPECT_EQ(Tween::ActiveCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TweenLinks,
+    ::testing::Values(LinkCase{"TweenOfItsCreator", false, Rebind::None, false},
+                      LinkCase{"TweenLinkedToThePanel", false, Rebind::Elsewhere, true},
+                      LinkCase{"TweenLinkedToNothing", false, Rebind::Unlinked, true},
+                      LinkCase{"DelayedCallOfItsCreator", true, Rebind::None, false},
+                      LinkCase{"DelayedCallLinkedToThePanel", true, Rebind::Elsewhere, true},
+                      LinkCase{"DelayedCallLinkedToNothing", true, Rebind::Unlinked, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TweenTest, LinkedElsewhereDiesWithThatObject) {
+  GameObject* panel = GameObject::Create("panel");
+  int completions = 0;
+  Tween::DelayedCall(0.5f, [&] { ++completions; }).SetLink(panel);
+  RunFrames(10);
+  Object::DestroyImmediate(panel);
+  RunFrames(60);
+  EXPECT_EQ(completions, 0);
+  EXPECT_EQ(Tween::ActiveCount(), 0);
+}
+
+TEST_F(TweenTest, DelayedCallRunsOnceAfterItsTime) {
+  std::vector<int> frames;
+  Tween::DelayedCall(0.5f, [&] { frames.push_back(Time::frameCount); });
+  Tween killed = Tween::DelayedCall(0.2f, [&] { frames.push_back(-1); });
+  Tween::DelayedCall(0, [&] { frames.push_back(Time::frameCount); });
+  EXPECT_EQ(killed.link(), nullptr) << "made outside any component";
+  RunFrames(5);
+  killed.Kill();
+  RunFrames(60);
+  EXPECT_EQ(frames, (std::vector<int>{1, 30}));
+  EXPECT_FALSE(Tween::DelayedCall(1.0f, nullptr).active());
+  EXPECT_EQ(errors, std::vector<std::string>{"Tween::DelayedCall needs a callback"});
+}
+
+// A tween's callbacks are its link's code: what they start belongs to the same component.
+TEST_F(TweenTest, CallbacksRunAsTheirLinksCode) {
+  Host* manager = MakeHost("manager");
+  Object* seenInCallback = nullptr;
+  Tween chained;
+  manager->onUpdate = [&](Host* self) {
+    self->onUpdate = nullptr;
+    Tween::DelayedCall(0.1f, [&] {
+      seenInCallback = OwnerScope::current();
+      chained = Tween::DelayedCall(0.1f, [] {});
+    });
+  };
+  RunFrames(10);
+  EXPECT_EQ(seenInCallback, manager);
+  EXPECT_EQ(chained.link(), manager);
+  EXPECT_EQ(OwnerScope::current(), nullptr);
 }
 
 TEST_F(TweenTest, SameFramesGiveSameValuesBitForBit) {

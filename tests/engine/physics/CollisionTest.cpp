@@ -53,4 +53,28 @@ TEST_F(CollisionTest, RestingContactDoesNotFlicker) {
   EXPECT_EQ(log->log, std::vector<std::string>{"CollisionEnter Ground"});
 }
 
+TEST_F(CollisionTest, AStackAsleepStaysInContactUntilWokenAndLifted) {
+  Box("Ground", {0, -0.5f, 0}, {10, 1, 10});
+  GameObject* bottom = Box("Bottom", {0, 0.25f, 0}, {0.5f, 0.5f, 0.5f});
+  auto* bottomBody = bottom->AddComponent<Rigidbody>();
+  auto* bottomLog = bottom->AddComponent<Recorder>();
+  GameObject* top = Box("Top", {0, 0.75f, 0}, {0.5f, 0.5f, 0.5f});
+  auto* topBody = top->AddComponent<Rigidbody>();
+  auto* topLog = top->AddComponent<Recorder>();
+  Steps(200);
+  ASSERT_TRUE(bottomBody->IsSleeping());
+  ASSERT_TRUE(topBody->IsSleeping());
+  Steps(100);  // asleep all along: no contact may end
+  EXPECT_EQ(bottomLog->log, (std::vector<std::string>{"CollisionEnter Ground", "CollisionEnter Top"}));
+  EXPECT_EQ(topLog->log, std::vector<std::string>{"CollisionEnter Bottom"});
+
+  topBody->SetVelocity({0, 4, 0});
+  Steps(10);
+  EXPECT_EQ(topLog->log, (std::vector<std::string>{"CollisionEnter Bottom", "CollisionExit Bottom"}));
+  Steps(100);  // lands back on it
+  EXPECT_EQ(topLog->log, (std::vector<std::string>{"CollisionEnter Bottom", "CollisionExit Bottom",
+                                                   "CollisionEnter Bottom"}));
+  EXPECT_EQ(bottomLog->Count("CollisionExit Ground"), 0);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "engine/core/Debug.h"
+#include "engine/io/SerializeContext.h"
 #include "engine/physics/LayerMask.h"
 #include "tests/engine/physics/PhysicsTestSupport.h"
 
@@ -90,8 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"Duplicate", "{\"layers\": [\"A\", \"A\"]}", "duplicate layer name 'A'"},
         BadFile{"UnknownInPair", "{\"layers\": [\"A\"], \"ignoreCollisions\": [[\"A\", \"B\"]]}",
                 "unknown layer 'B'"},
-        BadFile{"PairShape", "{\"layers\": [\"A\"], \"ignoreCollisions\": [[\"A\"]]}",
-                "pair of layer names"}),
+        BadFile{"PairShape", "{\"layers\": [\"A\"], \"ignoreCollisions\": [[\"A\"]]}", "pair of layer names"},
+        BadFile{"LayerNumberBeyond32Bits",
+                "{\"layers\": [\"A\"], \"ignoreCollisions\": [[\"A\", 4294967297]]}",
+                "/ignoreCollisions/0/1: expected a layer name, found the number 4294967297"},
+        BadFile{"NumberBeyondDouble", "{\"layers\": [\"A\"], \"gravity\": 1e400}",
+                "/: holds a number out of range: number overflow parsing '1e400'"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(LayerTableTest, MissingFileIsAnErrorToo) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "engine/physics/LayerMask.h"
+#include "engine/physics/MeshCollider.h"
 #include "tests/engine/physics/PhysicsTestSupport.h"
 
 using namespace engine;
@@ -163,5 +164,53 @@ TEST_F(QueryTest, OverlapSphereFindsTouchingColliders) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Ignored", "Near"}));
 }
+
+}  // namespace
+
+namespace {
+
+// One collider's own ray, at the edge of its reach: each shape lies 2 m from the ray's origin
+// (a hull's margin a little nearer); a ray that ends just short of the surface misses, one that
+// ends a hair past it hits, one that starts inside misses.
+class ColliderRayTest : public physics_test::PhysicsTest,
+                        public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ColliderRayTest, HitsWithinReachOnly) {
+  const std::string kind = GetParam();
+  GameObject* go = GameObject::Create(kind);
+  go->transform()->SetPosition({3, 0, 0});
+  Collider* c = nullptr;
+  if (kind == "Box") {
+    auto* box = go->AddComponent<BoxCollider>();
+    box->SetSize({2, 2, 2});
+    c = box;
+  } else if (kind == "Sphere") {
+    auto* sphere = go->AddComponent<SphereCollider>();
+    sphere->SetRadius(1);
+    c = sphere;
+  } else {
+    auto* hull = go->AddComponent<MeshCollider>();
+    hull->SetConvex(true);
+    std::vector<Vector3> cube;
+    for (int i = 0; i < 8; ++i)
+      cube.push_back({i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f});
+    hull->SetVertices(cube);
+    c = hull;
+  }
+  Steps(1);
+  ASSERT_TRUE(c->inWorld());
+  RaycastHit hit;
+  const Ray ray({0, 0, 0}, {1, 0, 0});
+  ASSERT_TRUE(c->Raycast(ray, hit, 2.05f));
+  EXPECT_NEAR(hit.distance, 2.0f, kind == "Hull" ? 0.02f : 1e-3f);
+  EXPECT_EQ(hit.collider, c);
+  const float at = hit.distance;
+  EXPECT_TRUE(c->Raycast(ray, hit, at + 2e-4f));
+  EXPECT_FALSE(c->Raycast(ray, hit, at - 0.005f));
+  EXPECT_FALSE(c->Raycast(Ray({3, 0, 0}, {1, 0, 0}), hit, 10)) << "from inside";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ColliderRayTest, ::testing::Values("Box", "Sphere", "Hull"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

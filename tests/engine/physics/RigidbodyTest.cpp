@@ -103,6 +103,17 @@ TEST_F(RigidbodyTest, FreezeFlagsReadFromSceneNamesAndBits) {
   EXPECT_EQ(out["drag"], 0.0f);
   EXPECT_THROW(FieldTable<Rigidbody>::Of().Read(*rb, Json{{"constraints", "FreezeSideways"}}, ctx),
                LoadError);
+  // Bits are flags: any OR of them reads, a bit that is none of them does not (bit 1 is unused).
+  for (int bad : {1, 128, -1}) {
+    try {
+      FieldTable<Rigidbody>::Of().Read(*rb, Json{{"constraints", bad}}, ctx);
+      ADD_FAILURE() << bad << " was accepted";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.jsonPath(), "/constraints");
+      EXPECT_NE(e.reason().find("nor a combination of its flags"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(rb->constraints(), RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezePositionX);
 }
 
 struct ForceCase {

@@ -116,6 +116,28 @@ TEST(PrimitiveMeshes, TubeFollowsItsPointsAtItsRadius) {
     ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
 }
 
+TEST(PrimitiveMeshes, TubeWithRadiiSwellsPointByPointAndLeansItsNormals) {
+  const std::vector<Vector3> points = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
+  const std::vector<float> radii = {0.1f, 0.3f, 0.3f, 0.1f};
+  const int sides = 8;
+  MeshData d;
+  PrimitiveMeshes::Tube(points, radii, sides, d);
+  const std::size_t ring = sides + 1;
+  for (std::size_t i = 0; i < points.size(); ++i)
+    for (std::size_t s = 0; s < ring; ++s) {
+      EXPECT_NEAR(Vector3::Distance(d.positions[i * ring + s], points[i]), radii[i], 1e-4f);
+      // Where the tube widens along +X its surface faces back (-X), where it narrows forwards.
+      const float lean = d.normals[i * ring + s].x;
+      if (i == 0) {
+        EXPECT_LT(lean, -0.05f);
+      } else if (i == 3) {
+        EXPECT_GT(lean, 0.05f);
+      }
+    }
+  PrimitiveMeshes::Tube(points, std::vector<float>{0.1f}, sides, d);
+  EXPECT_TRUE(d.indices.empty()) << "one radius per point, or nothing";
+}
+
 TEST(PrimitiveMeshes, SmoothCurvePassesThroughEveryParticleAndBendsBetweenThem) {
   const std::vector<Vector3> points = {{0, 0, 0}, {1, -0.5f, 0}, {2, -0.7f, 0}, {3, -0.5f, 0}, {4, 0, 0}};
   std::vector<Vector3> curve;

@@ -23,10 +23,12 @@
 #include "engine/render/Screenshot.h"
 #include "engine/rope/Rope.h"
 #include "engine/rope/RopeComponents.h"
+#include "engine/rope/RopeRenderer.h"
 #include "engine/rope/RopeSolver.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "tests/support/EngineFixture.h"
 
@@ -262,8 +264,9 @@ TEST_F(ScreenshotTest, RopeIsATubeThroughItsParticlesInItsMaterialColour) {
   rope->restLength = 5;
   rope->particleCount = 25;
   rope->particleRadius = 0.12f;
-  rope->material = std::make_shared<Material>();
-  rope->material->color = {0.9f, 0.15f, 0.1f};
+  auto red = std::make_shared<Material>();
+  red->color = {0.9f, 0.15f, 0.1f};
+  ropeObject->AddComponent<RopeRenderer>()->SetSharedMaterial(red);
   rope->ResetParticles();
   RunFrames(90);
 
@@ -285,6 +288,80 @@ TEST_F(ScreenshotTest, RopeIsATubeThroughItsParticlesInItsMaterialColour) {
   ropeObject->layer = 9;
   cam->cullingMask = ~(1 << 9);
   EXPECT_TRUE(IsWhite(At(Shoot(), cam->WorldToScreenPoint(mid)))) << "culled by its object's layer";
+}
+
+// Rows of rope colour (not background) in the picture column through `at`, within `reach` rows.
+int Thickness(const PixelImage& img, Vector3 screen, int reach = 40) {
+  const int x = static_cast<int>(screen.x), y = img.height - 1 - static_cast<int>(screen.y);
+  int rows = 0;
+  for (int dy = -reach; dy <= reach; ++dy)
+    if (y + dy >= 0 && y + dy < img.height && !IsWhite(img.At(x, y + dy))) ++rows;
+  return rows;
+}
+
+TEST_F(ScreenshotTest, RopeBulgeSwellsTheTubeWhereItsMaterialInstanceSaysAndNowhereElse) {
+  RegisterRopeComponents();
+  LayerTable::UseDefaults();
+  Camera* cam = MakeCamera(CameraClearFlags::SolidColor);
+  MakeSun();
+  GameObject* root = GameObject::Create("catNdog");
+  root->AddComponent<RopeSolver>()->gravity = {};  // taut and straight: length along it is x
+  auto braid = std::make_shared<Material>();
+  braid->color = {0.2f, 0.3f, 0.9f};
+  braid->SetFloat("_Range", 0.15f);
+  // Two ropes on one asset, drawn left to right from their first end.
+  auto makeRope = [&](const char* name, float y) {
+    GameObject* go = GameObject::Create(name, root->transform());
+    auto* rope = go->AddComponent<Rope>();
+    rope->startOffset = {-3, y, 0};
+    rope->endOffset = {3, y, 0};
+    rope->restLength = 6;
+    rope->particleCount = 31;
+    rope->particleRadius = 0.08f;
+    rope->ResetParticles();
+    auto* r = go->AddComponent<RopeRenderer>();
+    r->SetSharedMaterial(braid);
+    return r;
+  };
+  RopeRenderer* eating = makeRope("Eating", 2.2f);
+  RopeRenderer* other = makeRope("Other", 0.0f);
+  RunFrames(2);
+  auto at = [&](float y, float along) { return cam->WorldToScreenPoint({-3 + 6 * along, y, 0}); };
+
+  PixelImage plain = Shoot();
+  const int thin = Thickness(plain, at(2.2f, 0.25f));
+  ASSERT_GT(thin, 3) << "the rope is drawn";
+  EXPECT_NEAR(Thickness(plain, at(2.2f, 0.75f)), thin, 1);
+
+  const std::shared_ptr<Material> own = eating->material();
+  own->SetFloat("_Curve", 0.25f);
+  own->SetFloat("_Size", 1.5f);
+  PixelImage eaten = Shoot();
+  // 2.5 times as thick at the bulge's middle, as thin as before away from it and on the other rope.
+  EXPECT_GE(Thickness(eaten, at(2.2f, 0.25f)), thin * 2);
+  EXPECT_LE(Thickness(eaten, at(2.2f, 0.25f)), thin * 3);
+  EXPECT_NEAR(Thickness(eaten, at(2.2f, 0.75f)), thin, 1) << "the bulge is at its _Curve, not mirrored";
+  EXPECT_NEAR(Thickness(eaten, at(2.2f, 0.5f)), thin, 1) << "_Range keeps it short";
+  EXPECT_NEAR(Thickness(eaten, at(0.0f, 0.25f)), thin, 1) << "the rope sharing the asset has no bulge";
+  // Half way up its flank the bulge is already swelling.
+  const int flank = Thickness(eaten, at(2.2f, 0.25f - 0.15f / 4));
+  EXPECT_GT(flank, thin + 1);
+  EXPECT_LT(flank, Thickness(eaten, at(2.2f, 0.25f)));
+  const Color c = At(eaten, at(2.2f, 0.25f));
+  EXPECT_GT(c.b, 0.5f) << "in the material's colour";
+  EXPECT_LT(c.r, 0.4f);
+
+  // The asset is untouched: no bulge written into it, and the other renderer still uses it.
+  EXPECT_NE(eating->sharedMaterial(), braid);
+  EXPECT_EQ(other->sharedMaterial(), braid);
+  EXPECT_FALSE(braid->HasProperty("_Size"));
+  EXPECT_FALSE(braid->HasProperty("_Curve"));
+
+  // The bulge travels with _Curve.
+  own->SetFloat("_Curve", 0.75f);
+  PixelImage later = Shoot();
+  EXPECT_GE(Thickness(later, at(2.2f, 0.75f)), thin * 2);
+  EXPECT_NEAR(Thickness(later, at(2.2f, 0.25f)), thin, 1);
 }
 
 TEST_F(ScreenshotTest, SprayShowsItsColourAtEveryParticleAndNowhereElse) {
@@ -421,6 +498,77 @@ TEST_F(ScreenshotTest, CameraCanvasSitsInTheWorldBehindNearerObjects) {
   // The same canvas as an overlay covers the box.
   canvas->renderMode = RenderMode::ScreenSpaceOverlay;
   EXPECT_LT(At(Shoot(), cam->WorldToScreenPoint({0, 1, 0})).r, 0.2f);
+}
+
+// A cat's head seen from the front, white on clear: a round face and two pointed ears.
+std::shared_ptr<Sprite> CatSilhouette() {
+  auto tex = std::make_shared<Texture2D>();
+  const int n = 128;
+  tex->width = tex->height = n;
+  tex->pixels.assign(static_cast<std::size_t>(n * n * 4), 0);
+  for (int y = 0; y < n; ++y)  // rows bottom-up
+    for (int x = 0; x < n; ++x) {
+      const float u = (static_cast<float>(x) + 0.5f) / n, v = (static_cast<float>(y) + 0.5f) / n;
+      const bool face = (u - 0.5f) * (u - 0.5f) + (v - 0.42f) * (v - 0.42f) < 0.36f * 0.36f;
+      // Ears: triangles from the top of the face up to a tip above each side.
+      const float side = std::abs(u - 0.5f);
+      const bool ear =
+          v > 0.55f && v < 0.95f && side > 0.1f + (v - 0.55f) * 0.4f && side < 0.38f - (v - 0.55f) * 0.15f;
+      if (!face && !ear) continue;
+      std::uint8_t* px = &tex->pixels[static_cast<std::size_t>((y * n + x) * 4)];
+      px[0] = px[1] = px[2] = px[3] = 255;
+    }
+  return Sprite::Create(tex, {0, 0, static_cast<float>(n), static_cast<float>(n)});
+}
+
+TEST_F(ScreenshotTest, RevealPropertyFillsAnImagesSilhouetteFromTheBottomUp) {
+  MakeCamera(CameraClearFlags::SolidColor);  // white background
+  Canvas* canvas = MakeCanvas("Canvas", 0);
+  auto progress = std::make_shared<Material>();
+  progress->shader = "UI/Default";
+  const auto cat = CatSilhouette();
+  auto makeSkin = [&](const char* name, float x) {
+    auto* image = MakeElement<Image>(name, canvas, {x, 0}, {160, 160});
+    image->sprite = cat;
+    image->color = {0.95f, 0.55f, 0.15f};
+    image->SetSharedMaterial(progress);
+    return image;
+  };
+  Image* won = makeSkin("Won", -90);
+  Image* other = makeSkin("Other", 90);
+  // Picture points by share of the image's rectangle (origin bottom-left).
+  auto at = [&](const Image* image, float u, float v) {
+    const float left = kW / 2.0f + (image == won ? -90 : 90) - 80, bottom = kH / 2.0f - 80;
+    return Vector3{left + 160 * u, bottom + 160 * v, 0};
+  };
+  auto isSkin = [](Color c) { return c.r > 0.8f && c.g > 0.4f && c.g < 0.7f && c.b < 0.3f; };
+  auto isShade = [](Color c) { return Luma(c) < 0.3f; };
+
+  won->material()->SetFloat("_Curve", 0.35f);
+  PixelImage img = Shoot();
+  EXPECT_TRUE(isSkin(At(img, at(won, 0.5f, 0.2f)))) << "the face below the line in its colour";
+  EXPECT_TRUE(isShade(At(img, at(won, 0.5f, 0.5f)))) << "the face above the line in shade";
+  EXPECT_TRUE(isShade(At(img, at(won, 0.25f, 0.8f)))) << "an ear in shade";
+  // Only the silhouette is shaded: the clear parts of the sprite stay clear on either side.
+  EXPECT_TRUE(IsWhite(At(img, at(won, 0.5f, 0.9f)))) << "between the ears";
+  EXPECT_TRUE(IsWhite(At(img, at(won, 0.04f, 0.1f))));
+  // The image sharing the asset is untouched, and so is the asset.
+  EXPECT_TRUE(isSkin(At(img, at(other, 0.5f, 0.5f))));
+  EXPECT_TRUE(isSkin(At(img, at(other, 0.25f, 0.8f))));
+  EXPECT_FALSE(progress->HasProperty("_Curve"));
+  EXPECT_EQ(other->sharedMaterial(), progress);
+  EXPECT_TRUE(won->HasInstance());
+
+  // The line follows the property: fully revealed at 1, all shade at 0, in the shade colour given.
+  won->material()->SetFloat("_Curve", 1);
+  img = Shoot();
+  EXPECT_TRUE(isSkin(At(img, at(won, 0.25f, 0.8f))));
+  won->material()->SetFloat("_Curve", 0);
+  won->material()->SetColor("_ShadeColor", {0.1f, 0.2f, 0.8f, 1});
+  img = Shoot();
+  const Color blue = At(img, at(won, 0.5f, 0.2f));
+  EXPECT_GT(blue.b, 0.7f);
+  EXPECT_LT(blue.r, 0.2f);
 }
 
 TEST_F(ScreenshotTest, SavedPngReadsBackAndBadPathsAreErrors) {

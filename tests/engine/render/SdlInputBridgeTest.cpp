@@ -1,8 +1,13 @@
+#include <algorithm>
+#include <functional>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 
 #include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "engine/render/SdlInputBridge.h"
 
 using namespace engine;
@@ -209,4 +214,70 @@ TEST(SdlInputBridgeKeys, MapsSdlKeycodesToEngineKeys) {
       {SDLK_CAPSLOCK, KeyCode::None},
   };
   for (auto [sdl, key] : cases) EXPECT_EQ(SdlInputBridge::MapKey(sdl), key) << sdl;
+}
+
+// The same gesture (press, two moves, release, one frame apart) from a mouse and from a finger,
+// through the window's bridge and through the runner's script, gives the same primary pointer.
+TEST_F(SdlInputBridgeTest, PrimaryPointerIsTheSameFromEveryBackend) {
+  const Vector2 path[3] = {{100, 200}, {150, 260}, {200, 320}};  // screen units
+  auto window = [](Vector2 p) { return Vector2{p.x / 2, (1920 - p.y) / 2}; };
+  using Frames = std::vector<std::function<void()>>;
+  auto sdlMouse = [&]() -> Frames {
+    Frames f;
+    f.push_back([&] { bridge.Handle(MouseButton(true, SDL_BUTTON_LEFT, 50, 860)); });
+    f.push_back([&] { bridge.Handle(MouseMove(75, 830)); });
+    f.push_back([&] { bridge.Handle(MouseMove(100, 800)); });
+    f.push_back([&] { bridge.Handle(MouseButton(false, SDL_BUTTON_LEFT, 100, 800)); });
+    return f;
+  };
+  auto sdlFinger = [&]() -> Frames {
+    Frames f;
+    const Uint32 types[4] = {SDL_FINGERDOWN, SDL_FINGERMOTION, SDL_FINGERMOTION, SDL_FINGERUP};
+    for (int i = 0; i < 4; ++i) {
+      const Vector2 w = window(path[std::min(i, 2)]);
+      f.push_back([&, t = types[i], w] { bridge.Handle(Finger(t, 77, w.x / 540, w.y / 960)); });
+    }
+    return f;
+  };
+  auto scripted = [](const char* steps) -> Frames {
+    auto script = std::make_shared<InputScript>();
+    script->Load(InputScript::Json::parse(steps), "gesture.json");
+    Frames f;
+    for (int i = 0; i < 4; ++i) f.push_back([script, i] { script->Advance(i / 60.0); });
+    return f;
+  };
+  const char* mouseSteps = R"([
+      {"at": 0, "mouse": {"x": 100, "y": 200, "button": 0, "down": true}},
+      {"at": 0.016667, "mouse": {"x": 150, "y": 260}},
+      {"at": 0.033333, "mouse": {"x": 200, "y": 320}},
+      {"at": 0.05, "mouse": {"button": 0, "down": false}}])";
+  const char* touchSteps = R"([
+      {"at": 0, "touch": {"id": 2, "phase": "Began", "x": 100, "y": 200}},
+      {"at": 0.016667, "touch": {"id": 2, "phase": "Moved", "x": 150, "y": 260}},
+      {"at": 0.033333, "touch": {"id": 2, "phase": "Moved", "x": 200, "y": 320}},
+      {"at": 0.05, "touch": {"id": 2, "phase": "Ended", "x": 200, "y": 320}}])";
+  struct Backend {
+    const char* name;
+    Frames frames;
+  } backends[] = {{"window mouse", sdlMouse()},
+                  {"window finger", sdlFinger()},
+                  {"script mouse", scripted(mouseSteps)},
+                  {"script touch", scripted(touchSteps)}};
+  for (Backend& b : backends) {
+    SCOPED_TRACE(b.name);
+    Input::Reset();
+    const char* expected[] = {"down", "held", "held", "up", "none"};
+    for (int i = 0; i < 5; ++i) {
+      if (i < 4) b.frames[static_cast<std::size_t>(i)]();
+      Frame();
+      const char* state = Input::GetPrimaryPointerDown() ? "down"
+                          : Input::GetPrimaryPointerUp() ? "up"
+                          : Input::GetPrimaryPointer()   ? "held"
+                                                         : "none";
+      EXPECT_STREQ(state, expected[i]) << "frame " << i;
+      const Vector2 want = path[std::min(i, 2)];
+      EXPECT_NEAR(Input::primaryPointerPosition().x, want.x, 0.01f) << "frame " << i;
+      EXPECT_NEAR(Input::primaryPointerPosition().y, want.y, 0.01f) << "frame " << i;
+    }
+  }
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/io/EventLog.h"
+#include "game/core/BusEvent.h"
 #include "game/core/GameEnums.h"
 #include "game/core/Messenger.h"
 #include "game/core/StringMgr.h"
@@ -377,12 +378,14 @@ TEST_F(BusTest, FailingHandlerStopsTheBroadcastAndPropagates) {
 // --- the event log ---
 
 TEST_F(BusTest, EveryBroadcastIsLogged) {
-  Messenger::AddListener(StringMgr::HintBroadcast, Callback(a, &Listener::OnTwo));
+  // Through the string-keyed bus: its handlers and payloads here are not the event's own.
+  const std::string& hint = StringMgr::HintBroadcast.name();
+  Messenger::AddListener(hint, Callback(a, &Listener::OnTwo));
   engine::EventLog::OpenMemory();
-  Messenger::Broadcast(StringMgr::HintBroadcast, 3, b);
+  Messenger::Broadcast(hint, 3, b);
   Messenger::Broadcast(StringMgr::GameStart);  // nobody listens: it still happened
   Messenger::Broadcast(StringMgr::HideHint, CatOrDog::Cat);
-  Messenger::Broadcast(StringMgr::HintBroadcast, 2.5f);  // dropped, but broadcast all the same
+  Messenger::Broadcast(hint, 2.5f);  // dropped, but broadcast all the same
   Strings lines = engine::EventLog::TakeLines();
   engine::EventLog::Close();
 
@@ -416,6 +419,91 @@ TEST_F(BusTest, NestedBroadcastIsLoggedAfterTheOuterOne) {
   EXPECT_EQ(nlohmann::json::parse(lines[0])["name"], "LevelInit");
   EXPECT_EQ(nlohmann::json::parse(lines[0])["args"], nlohmann::json::array({12}));
   EXPECT_EQ(nlohmann::json::parse(lines[1])["name"], "GameWin");
+}
+
+// --- handlers owned by their target ---
+
+TEST_F(BusTest, DestroyedTargetTakesItsHandlersWithIt) {
+  Messenger::AddListener(kEvent, Callback<int>(a, &Listener::OnInt));
+  Messenger::AddListener(kEvent, Callback<int>(a, &Listener::OnOtherInt));
+  Messenger::AddListener(kEvent, Callback<int>(b, &Listener::OnInt));
+  Messenger::AddListener(kOther, Callback(a, &Listener::OnNone));
+  Messenger::AddListener(kOther, Callback(a, &Listener::OnNone));
+  engine::Object::DestroyImmediate(a->gameObject());
+  // Gone at once, without a broadcast to find them dead.
+  EXPECT_EQ(Messenger::ListenerCount(kEvent), 1u);
+  EXPECT_FALSE(Messenger::HasEntry(kOther));
+  Messenger::Broadcast(kEvent, 1);
+  EXPECT_EQ(TakeCalls(), Strings{"B.OnInt(1)"});
+}
+
+TEST_F(BusTest, TargetDestroyingItselfLetsTheBroadcastFinish) {
+  a->during = [this] { engine::Object::DestroyImmediate(a->gameObject()); };
+  Messenger::AddListener(kEvent, Callback<int>(a, &Listener::OnIntThenRun));
+  Messenger::AddListener(kEvent, Callback<int>(a, &Listener::OnInt));
+  Messenger::AddListener(kEvent, Callback<int>(b, &Listener::OnInt));
+  Messenger::Broadcast(kEvent, 1);
+  EXPECT_EQ(TakeCalls(), (Strings{"A.OnIntThenRun(1)", "B.OnInt(1)"}));
+  EXPECT_EQ(Messenger::ListenerCount(kEvent), 1u);
+}
+
+TEST_F(BusTest, SubscribeCyclesKeepOneReleaserPerName) {
+  for (int i = 0; i < 50; ++i) {
+    Messenger::AddListener(kEvent, Callback<int>(a, &Listener::OnInt));
+    Messenger::RemoveListener(kEvent, Callback<int>(a, &Listener::OnInt));
+  }
+  Messenger::AddListener(kEvent, Callback<int>(a, &Listener::OnOtherInt));
+  EXPECT_EQ(a->releaserCount(), 1u);
+  Messenger::AddListener(kOther, Callback(a, &Listener::OnNone));
+  EXPECT_EQ(a->releaserCount(), 2u);
+  Messenger::AddListener(kEvent, Callback<int>(&FreeOnInt));  // a plain function has no owner
+  EXPECT_EQ(a->releaserCount(), 2u);
+}
+
+// --- typed events ---
+
+class Base : public engine::Behaviour {
+ public:
+  void OnBase(Base* which) { Calls().push_back("OnBase(" + which->gameObject()->name() + ")"); }
+};
+class Derived : public Base {};
+
+TEST_F(BusTest, TypedEventsAreTheStringBusWithCheckedTypes) {
+  const BusEvent<Base*> picked{"Picked"};
+  auto* base = engine::GameObject::Create("base")->AddComponent<Base>();
+  auto* derived = engine::GameObject::Create("derived")->AddComponent<Derived>();
+  Messenger::AddListener(picked, base, &Base::OnBase);
+  Messenger::AddListener(StringMgr::LevelInit, Callback<int>(a, &Listener::OnInt));
+  Messenger::AddListener(StringMgr::LevelInit, b, &Listener::OnInt);
+  Messenger::AddListener(StringMgr::LevelInit, &FreeOnInt);
+
+  Messenger::Broadcast(picked, derived);  // goes as a Base*, so it is heard
+  Messenger::Broadcast(StringMgr::LevelInit, 7);
+  EXPECT_EQ(TakeCalls(), (Strings{"OnBase(derived)", "A.OnInt(7)", "B.OnInt(7)", "Free(7)"}));
+
+  // One table: the string form sees the same entry, with the same rules.
+  EXPECT_EQ(Messenger::ListenerCount(StringMgr::LevelInit.name()), 3u);
+  EXPECT_THROW(Messenger::AddListener(StringMgr::LevelInit.name(), Callback(a, &Listener::OnNone)),
+               InvalidCastException);
+  Messenger::RemoveListener(StringMgr::LevelInit.name(), Callback<int>(a, &Listener::OnInt));
+  Messenger::RemoveListener(StringMgr::LevelInit, b, &Listener::OnInt);
+  Messenger::RemoveListener(StringMgr::LevelInit, &FreeOnInt);
+  EXPECT_FALSE(Messenger::HasEntry(StringMgr::LevelInit));
+}
+
+TEST_F(BusTest, TypedBroadcastLogsTheSameLine) {
+  engine::EventLog::OpenMemory();
+  Messenger::Broadcast(StringMgr::LevelInit.name(), 12);
+  Messenger::Broadcast(StringMgr::LevelInit, 12);
+  Messenger::Broadcast(StringMgr::otherHideHint.name(), a->gameObject());
+  Messenger::Broadcast(StringMgr::otherHideHint, a->gameObject());
+  Messenger::Broadcast(StringMgr::otherHideHint, nullptr);
+  Strings lines = engine::EventLog::TakeLines();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], lines[1]);
+  EXPECT_EQ(lines[2], lines[3]);
+  EXPECT_EQ(nlohmann::json::parse(lines[3])["args"], nlohmann::json::array({"A"}));
+  EXPECT_EQ(nlohmann::json::parse(lines[4])["args"], nlohmann::json::array({nullptr}));
 }
 
 }  // namespace

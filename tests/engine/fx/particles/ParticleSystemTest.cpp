@@ -62,6 +62,82 @@ INSTANTIATE_TEST_SUITE_P(Queries, SprayQueryTest,
                          ::testing::Values(ParticleCollisionQuery::Ray, ParticleCollisionQuery::Sphere),
                          [](const auto& info) { return std::string(EnumToString(info.param)); });
 
+// A spray fired at a plain floor (top at y = 0) must stay on it: a particle that crosses the
+// surface in one step falls out of the level, and a resting one must not sink in over time.
+struct FloorCase {
+  const char* name;
+  ParticleCollisionQuery query;
+  float bounce;
+  float tilt;  // degrees below the horizon the spray points
+};
+
+class SprayAtFloorTest : public ParticleSystemTest, public ::testing::WithParamInterface<FloorCase> {};
+
+TEST_P(SprayAtFloorTest, NoParticleEndsUpBelowTheFloor) {
+  const FloorCase& c = GetParam();
+  GameObject* floor = Box("Floor", {0, -0.5f, 0}, {100, 1, 100});
+  auto* floorLog = floor->AddComponent<Recorder>();
+  ParticleSystem* ps = Spray();
+  ps->transform()->SetPosition({0, 1.5f, 0});
+  ps->transform()->SetRotation(Quaternion::Euler(c.tilt, 0, 0));
+  ps->collisionQuery = c.query;
+  ps->bounce = c.bounce;
+  ps->startSpeed = 6;
+  ps->startLifetime = 6;
+  ps->coneAngle = 25;
+  ps->gravityModifier = 1;
+  ps->gameObject()->SetActive(true);
+  Steps(250);
+
+  ASSERT_GT(ps->particleCount(), 200);
+  int below = 0, onFloor = 0;
+  float lowest = 1e9f;
+  for (const Particle& p : ps->particles()) {
+    lowest = std::min(lowest, p.position.y);
+    below += p.position.y < -1e-3f;
+    onFloor += p.position.y < 0.2f;
+  }
+  EXPECT_EQ(below, 0) << "lowest at y = " << lowest;
+  // They did land, and said so.
+  EXPECT_GT(floorLog->Count("Particle Spray"), ps->particleCount());
+  if (c.bounce == 0) {
+    EXPECT_GT(onFloor, ps->particleCount() / 2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sprays, SprayAtFloorTest,
+                         ::testing::Values(FloorCase{"RayAngled", ParticleCollisionQuery::Ray, 1, 30},
+                                           FloorCase{"RayAngledNoBounce", ParticleCollisionQuery::Ray, 0, 30},
+                                           FloorCase{"RayGrazing", ParticleCollisionQuery::Ray, 0.3f, 5},
+                                           FloorCase{"RayStraightDown", ParticleCollisionQuery::Ray, 0, 90},
+                                           FloorCase{"SphereAngled", ParticleCollisionQuery::Sphere, 1, 30},
+                                           FloorCase{"SphereAngledNoBounce", ParticleCollisionQuery::Sphere,
+                                                     0, 30}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ParticleSystemTest, TheRestOfAStepAfterABounceDoesNotTunnel) {
+  // Fast drops hit the floor just short of a thin wall; what is left of their step after the
+  // bounce heads at the wall and is longer than the wall is thick.
+  Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+  auto* wallLog = Box("Wall", {1, 1, 0}, {0.02f, 2, 4})->AddComponent<Recorder>();
+  ParticleSystem* ps = Spray();
+  ps->transform()->SetPosition({0, 0.6f, 0});
+  ps->transform()->SetRotation(Quaternion::LookRotation(Vector3{0.9f, -0.6f, 0}));
+  ps->startSpeed = 40;
+  ps->coneAngle = 3;
+  ps->coneRadius = 0;
+  ps->bounce = 1;
+  ps->gameObject()->SetActive(true);
+  for (int step = 0; step < 50; ++step) {
+    Steps(1);
+    for (const Particle& p : ps->particles()) {
+      ASSERT_LT(p.position.x, 1.0f) << "step " << step;
+      ASSERT_GT(p.position.y, 0.0f) << "step " << step;
+    }
+  }
+  EXPECT_GT(wallLog->Count("Particle Spray"), 20);
+}
+
 TEST_F(ParticleSystemTest, CollidesOnlyWithChosenLayersAndNotWithTriggers) {
   GameObject* wall = Box("Wall", {0, 0, 5}, {2, 2, 1});
   wall->layer = LayerMask::NameToLayer("Obstacle");

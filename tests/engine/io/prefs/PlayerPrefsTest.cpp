@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -175,6 +178,22 @@ TEST_F(Prefs, ValuesSurviveCloseAndOpen) {
   EXPECT_EQ(PlayerPrefs::Entries().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), before);
   EXPECT_TRUE(Peek(file()).Exec("SELECT 1 FROM prefs")) << "the table survived the hostile key";
   EXPECT_TRUE(Errors().empty());
+}
+
+// The first Open writes the store before it returns, so only a damaged store is ever an empty file.
+TEST_F(Prefs, ANewStoreOpensWithoutAWord) {
+  for (const fs::path& folder : {dir_, dir_ / "not" / "yet"}) {
+    SCOPED_TRACE(folder.string());
+    logs_.clear();
+    ASSERT_TRUE(PlayerPrefs::Open(folder.string()));
+    EXPECT_GT(fs::file_size(folder / PlayerPrefs::kFileName), 0u);
+    PlayerPrefs::Close();
+    ASSERT_TRUE(PlayerPrefs::Open(folder.string()));
+    PlayerPrefs::Close();
+    EXPECT_TRUE(logs_.empty()) << logs_[0].second;
+    for (auto& entry : fs::directory_iterator(folder))
+      EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
+  }
 }
 
 TEST_F(Prefs, GetOfAnotherTypeReturnsTheDefault) {
@@ -404,7 +423,7 @@ TEST_P(DamagedStore, IsMovedAsideAndAFreshStoreTakesOver) {
   damage.make(*this);
   const std::string damagedBytes = ReadBytes(file());
   const std::string damagedWal = ReadBytes(file() + "-wal");
-  ASSERT_FALSE(damagedBytes.empty());
+  ASSERT_TRUE(fs::is_regular_file(file()));
   logs_.clear();
 
   ASSERT_TRUE(PlayerPrefs::Open(dir())) << "a fresh store persists";
@@ -466,45 +485,73 @@ void ForeignTable(Prefs& t) {
   sqlite3_close(db);
 }
 
+// SQLite opens an empty file as an empty database: the player's progress would be gone unnoticed.
+void EmptiedFile(Prefs& t) {
+  ASSERT_TRUE(PlayerPrefs::Open(t.dir()));
+  PlayerPrefs::SetInt("levelIndex", 7);
+  PlayerPrefs::Close();
+  ASSERT_FALSE(fs::exists(t.file() + "-wal"));
+  fs::resize_file(t.file(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedStore,
                          testing::Values(Damage{"GarbageBytes", GarbageFile, "not a database", true},
                                          Damage{"DamagedPages", DamagedPages, "malformed", false},
-                                         Damage{"ForeignTable", ForeignTable, "column", false}),
+                                         Damage{"ForeignTable", ForeignTable, "column", false},
+                                         Damage{"EmptiedFile", EmptiedFile,
+                                                "is unreadable (an empty file where a store existed)",
+                                                false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Root passes every permission check through CAP_DAC_OVERRIDE. Without it in the effective set
+// a read-only folder is read-only to root too, as it is to the player; it stays permitted, so the
+// destructor raises it again. Capabilities belong to the calling thread.
+class WithoutPermissionOverride {
+ public:
+  WithoutPermissionOverride() {
+    EXPECT_EQ(syscall(SYS_capget, &header_, saved_), 0) << std::strerror(errno);
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    lowered[CAP_DAC_OVERRIDE / 32].effective &= ~(1u << (CAP_DAC_OVERRIDE % 32));
+    EXPECT_EQ(syscall(SYS_capset, &header_, lowered), 0) << std::strerror(errno);
+  }
+  ~WithoutPermissionOverride() {
+    EXPECT_EQ(syscall(SYS_capset, &header_, saved_), 0) << std::strerror(errno);
+  }
+  WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
+  WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2] = {};
+};
 
 TEST_F(Prefs, UnusableLocationsFallBackToMemory) {
   struct Case {
     const char* name;
     std::function<std::string()> prepare;  // returns the data folder to open
-    bool needsNonRoot;
   };
   const std::vector<Case> cases = {
       {"folder under a regular file",
        [&] {
          WriteBytes(dir_ / "plain", "x");
          return (dir_ / "plain" / "sub").string();
-       },
-       false},
+       }},
       {"store path is a folder",
        [&] {
          fs::create_directories(dir_ / "d" / PlayerPrefs::kFileName);
          return (dir_ / "d").string();
-       },
-       false},
+       }},
       {"read-only folder",
        [&] {
          fs::create_directories(dir_ / "ro");
          chmod((dir_ / "ro").c_str(), 0555);
          return (dir_ / "ro").string();
-       },
-       true},
+       }},
+      {"folder name too long to create", [&] { return (dir_ / std::string(300, 'n')).string(); }},
   };
+  WithoutPermissionOverride asThePlayer;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.needsNonRoot && geteuid() == 0) {
-      std::printf("skipped '%s': root writes anywhere\n", c.name);
-      continue;
-    }
     logs_.clear();
     std::string folder = c.prepare();
     EXPECT_FALSE(PlayerPrefs::Open(folder));

@@ -1,14 +1,19 @@
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
 #include "engine/io/Resources.h"
 #include "engine/io/SceneFile.h"
+#include "engine/physics/Rigidbody.h"
+#include "tests/engine/io/fixture/Balloon.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/MathExpect.h"
 
 using namespace engine;
 
@@ -38,7 +43,13 @@ class Mover : public Behaviour {
   Ref<Mover> other;
   Tuning tuning;
   std::vector<Ref<GameObject>> waypoints;
+  std::uint32_t seed = 0;
+  int lanes = 1;
+  int gear() const { return gear_; }
+  void SetGear(int g) { gear_ = g; }
+  int gear_ = 0;
 
+  TETHERED_BASE(Behaviour);
   static void Reflect(FieldTable<Mover>& t) {
     t.Field("speed", &Mover::speed)
         .Field("count", &Mover::count)
@@ -50,9 +61,50 @@ class Mover : public Behaviour {
         .Field("target", &Mover::target)
         .Field("other", &Mover::other)
         .Field("tuning", &Mover::tuning)
-        .Field("waypoints", &Mover::waypoints);
+        .Field("waypoints", &Mover::waypoints)
+        .Field("seed", &Mover::seed)
+        .Field("lanes", &Mover::lanes)
+        .Range(1, 8)
+        .Property("gear", &Mover::gear, &Mover::SetGear)
+        .Range(0, 5);
   }
 };
+
+// Records what Awake sees of its object.
+class PoseProbe : public Behaviour {
+ public:
+  float speed = 0;
+  bool awoke = false;
+  Vector3 position;
+  Quaternion rotation;
+  std::string name;
+  TETHERED_BASE(Behaviour);
+  static void Reflect(FieldTable<PoseProbe>& t) { t.Field("speed", &PoseProbe::speed); }
+  void Awake() override {
+    awoke = true;
+    position = transform()->position();
+    rotation = transform()->rotation();
+    name = gameObject()->name();
+  }
+};
+
+// Three levels: fields of every level come from the file, with no chaining by hand.
+class Vehicle : public Behaviour {
+ public:
+  TETHERED_BASE(Behaviour);
+  float topSpeed = 1;
+  static void Reflect(FieldTable<Vehicle>& t) { t.Field("topSpeed", &Vehicle::topSpeed); }
+};
+class Car : public Vehicle {
+ public:
+  TETHERED_BASE(Vehicle);
+  int wheels = 4;
+  static void Reflect(FieldTable<Car>& t) { t.Field("wheels", &Car::wheels); }
+};
+class RaceCar final : public Car {};  // no fields of its own: its base's
+TETHERED_COMPONENT(Vehicle)
+TETHERED_COMPONENT(Car)
+TETHERED_COMPONENT(RaceCar)
 
 const char* kScene = R"json({
   "objects": [
@@ -199,7 +251,68 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"ComponentWithoutType", R"({"objects": [{"components": [{"speed": 1}]}]})",
                       "/objects/0/components/0", "\"type\""},
         MalformedCase{"TemplateMissing", R"({"objects": [{"template": "Nope/Nothing"}]})",
-                      "/objects/0/template", "not found"}),
+                      "/objects/0/template", "not found"},
+        // Numbers that do not fit their field are errors, never wrapped or rounded to infinity.
+        MalformedCase{"IntegerBeyondInt",
+                      R"({"objects": [{"components": [{"type": "Mover", "count": 4294967297}]}]})",
+                      "/objects/0/components/0/count",
+                      "expected an integer in -2147483648..2147483647, found 4294967297"},
+        MalformedCase{"NegativeIntoUnsigned",
+                      R"({"objects": [{"components": [{"type": "Mover", "seed": -1}]}]})",
+                      "/objects/0/components/0/seed", "expected an integer in 0..4294967295, found -1"},
+        MalformedCase{"HugeFloatIntoInteger",
+                      R"({"objects": [{"components": [{"type": "Mover", "count": 1e300}]}]})",
+                      "/objects/0/components/0/count", "found 1e+300"},
+        MalformedCase{"FractionIntoInteger",
+                      R"({"objects": [{"components": [{"type": "Mover", "count": 1.5}]}]})",
+                      "/objects/0/components/0/count", "expected an integer, found number"},
+        MalformedCase{
+            "FloatOverflow", R"({"objects": [{"components": [{"type": "Mover", "speed": 1e300}]}]})",
+            "/objects/0/components/0/speed", "expected a number in the range of a float, found 1e+300"},
+        MalformedCase{"FloatOverflowInVector",
+                      R"({"objects": [{"components": [{"type": "Mover", "dir": [0, -1e39, 0]}]}]})",
+                      "/objects/0/components/0/dir/1", "range of a float"},
+        MalformedCase{"EnumIntegerNotAMember",
+                      R"({"objects": [{"components": [{"type": "Mover", "mode": 3}]}]})",
+                      "/objects/0/components/0/mode", "3 is not a member of the enumeration"},
+        MalformedCase{"DeclaredRange", R"({"objects": [{"components": [{"type": "Mover", "lanes": 9}]}]})",
+                      "/objects/0/components/0/lanes", "must be in 1..8, found 9"},
+        MalformedCase{"DeclaredRangeOnProperty",
+                      R"({"objects": [{"components": [{"type": "Mover", "gear": -1}]}]})",
+                      "/objects/0/components/0/gear", "must be in 0..5, found -1"},
+        MalformedCase{"LayerWraps", R"({"objects": [{"layer": 4294967297}]})", "/objects/0/layer",
+                      "layer must be 0..31, found 4294967297"},
+        MalformedCase{"LayerNegative", R"({"objects": [{"layer": -1}]})", "/objects/0/layer",
+                      "layer must be 0..31, found -1"},
+        MalformedCase{
+            "IdBeyondInt64", R"({"objects": [{"id": 18446744073709551615}, {"id": 18446744073709551615}]})",
+            "/objects/0/id",
+            "an integer id must be in -9223372036854775808..9223372036854775807, found 18446744073709551615"},
+        MalformedCase{
+            "ReferenceIdBeyondInt64",
+            R"({"objects": [{"components": [{"type": "Mover", "target": {"ref": 18446744073709551615}}]}]})",
+            "/objects/0/components/0/target", "an integer id must be in"},
+        // Values that set how much work a run does have declared ranges (docs/scene-format.md).
+        MalformedCase{"RopeIterations",
+                      R"({"objects": [{"components": [{"type": "RopeSolver", "iterations": 1e9}]}]})",
+                      "/objects/0/components/0/iterations", "must be in 1..64, found 1000000000"},
+        MalformedCase{"RopeParticles",
+                      R"({"objects": [{"components": [{"type": "Rope", "particleCount": 100000000}]}]})",
+                      "/objects/0/components/0/particleCount", "must be in 2..512, found 100000000"},
+        MalformedCase{
+            "MaxParticles",
+            R"({"objects": [{"components": [{"type": "ParticleSystem", "maxParticles": 100000000}]}]})",
+            "/objects/0/components/0/maxParticles", "must be in 0..50000, found 100000000"},
+        MalformedCase{"EmissionRate",
+                      R"({"objects": [{"components": [{"type": "ParticleSystem", "rateOverTime": 1e9}]}]})",
+                      "/objects/0/components/0/rateOverTime", "must be in 0..10000, found 1000000000"},
+        MalformedCase{
+            "BurstCount",
+            R"({"objects": [{"components": [{"type": "ParticleSystem", "bursts": [{"count": 5}, {"count": 1e8}]}]}]})",
+            "/objects/0/components/0/bursts/1/count", "must be in 0..10000, found 100000000"},
+        MalformedCase{"InheritedFieldChecked",
+                      R"({"objects": [{"components": [{"type": "Balloon", "buoyancy": 1e40}]}]})",
+                      "/objects/0/components/0/buoyancy", "range of a float"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class SceneLoading : public SceneFiles {
@@ -216,6 +329,11 @@ class SceneLoading : public SceneFiles {
     Write("Resources/Props/Lamp.prefab.json",
           R"({"id": 1, "name": "Lamp", "components": [{"type": "Mover", "speed": 4, "target": {"ref": 2}}],
               "children": [{"id": 2, "name": "Bulb"}]})");
+    Write("Resources/Props/Probe.prefab.json",
+          R"({"name": "Probe", "transform": {"position": [9, 9, 9]}, "components": [{"type": "PoseProbe"}],
+              "children": [{"name": "Tip", "transform": {"position": [0, 0, 1]},
+                            "components": [{"type": "PoseProbe"}]}]})");
+    ComponentRegistry::Register<PoseProbe>("PoseProbe");
     Application::dataPath = dir_.string();
     Resources::UnloadAll();
   }
@@ -273,13 +391,110 @@ TEST_F(SceneLoading, TemplatesInstantiateWithOverridesAndRemappedReferences) {
   EXPECT_EQ(s.GetRootGameObjects()[2]->GetComponent<Mover>()->target.get(), lamp);
 }
 
+TEST_F(SceneLoading, UnknownKeysInTemplateEntriesAndOverridesAreWarned) {
+  Scene& s = Fresh("t");
+  SceneFile::Read(s, Json::parse(R"({"objects": [
+      {"template": "Props/Lamp", "chidren": [], "components": [{"type": "Mover", "speeed": 9}]}]})"),
+                  "t.scene.json");
+  EXPECT_EQ(warnings_, (std::vector<std::string>{
+                           "t.scene.json: /objects/0: unknown key \"chidren\" ignored",
+                           "t.scene.json: /objects/0/components/0: unknown key \"speeed\" ignored",
+                       }));
+  EXPECT_FLOAT_EQ(s.GetRootGameObjects()[0]->GetComponent<Mover>()->speed, 4) << "the template's own value";
+}
+
 TEST_F(SceneFiles, FieldNamesTheFormatReservesAreRefusedAtRegistration) {
   struct Clashing : Behaviour {
     int type = 0;
+    TETHERED_BASE(Behaviour);
     static void Reflect(FieldTable<Clashing>& t) { t.Field("type", &Clashing::type); }
   };
   EXPECT_THROW(ComponentRegistry::Register<Clashing>("Clashing"), std::logic_error);
   EXPECT_EQ(ComponentRegistry::Find("Clashing"), nullptr);
+}
+
+TEST_F(SceneFiles, ANameBelongsToOneTypeAndRegisteringAgainChangesNothing) {
+  struct Impostor : Behaviour {};
+  EXPECT_NO_THROW(ComponentRegistry::Register<Mover>("Mover"));
+  EXPECT_THROW(ComponentRegistry::Register<Impostor>("Mover"), std::logic_error);
+  EXPECT_THROW(ComponentRegistry::Register<Mover>("Walker"), std::logic_error);
+  EXPECT_EQ(ComponentRegistry::Find("Mover")->type, std::type_index(typeid(Mover)));
+  EXPECT_EQ(ComponentRegistry::Find("Walker"), nullptr);
+
+  // A subclass that declares a base field again would read it twice.
+  struct Twice : Vehicle {
+    float again = 0;
+    TETHERED_BASE(Vehicle);
+    static void Reflect(FieldTable<Twice>& t) { t.Field("topSpeed", &Twice::again); }
+  };
+  EXPECT_THROW(ComponentRegistry::Register<Twice>("Twice"), std::logic_error);
+}
+
+TEST_F(SceneFiles, SubclassesReadTheirBaseClassFieldsFromTheFile) {
+  Scene& s = Fresh("b");
+  SceneFile::Read(s, Json::parse(R"({"objects": [
+      {"id": 1, "components": [{"type": "Rigidbody"},
+                               {"type": "Balloon", "buoyancy": 0.5, "lift": 4, "popsLeft": 2,
+                                "body": {"ref": 1, "component": "Rigidbody"}}]},
+      {"components": [{"type": "Car", "topSpeed": 3, "wheels": 6}, {"type": "RaceCar", "topSpeed": 9, "wheels": 3}]}]})"),
+                  "b.scene.json");
+  GameObject* first = s.GetRootGameObjects()[0];
+  auto* balloon = first->GetComponent<fixture::Balloon>();
+  ASSERT_NE(balloon, nullptr) << "registered from a library no code names";
+  EXPECT_FLOAT_EQ(balloon->buoyancy, 0.5f);
+  EXPECT_FLOAT_EQ(balloon->lift, 4);
+  EXPECT_EQ(balloon->popsLeft, 2);
+  EXPECT_EQ(balloon->body.get(), first->GetComponent<Rigidbody>());
+
+  GameObject* second = s.GetRootGameObjects()[1];
+  auto* car = second->GetComponents<Car>()[0];
+  auto* race = second->GetComponent<RaceCar>();
+  EXPECT_FLOAT_EQ(car->topSpeed, 3);
+  EXPECT_EQ(car->wheels, 6);
+  ASSERT_NE(race, nullptr);
+  EXPECT_FLOAT_EQ(race->topSpeed, 9);
+  EXPECT_EQ(race->wheels, 3);
+  EXPECT_TRUE(warnings_.empty()) << warnings_[0];
+
+  Json written = SceneFile::Write(s)["objects"][1]["components"][1];
+  EXPECT_EQ(written, Json::parse(R"({"type": "RaceCar", "enabled": true, "topSpeed": 9.0, "wheels": 3})"));
+}
+
+TEST_F(SceneFiles, UnknownKeysAreWarnedWithFilePathAndKeyAndTheRestLoads) {
+  Scene& s = Fresh("u");
+  SceneFile::Read(s, Json::parse(R"({"objects": [
+      {"nmae": "x", "transform": {"positon": [1, 2, 3], "scale": [2, 2, 2]},
+       "components": [{"type": "Mover", "sped": 3, "speed": 2, "enabled": false, "tuning": {"gian": 1, "gain": 4}},
+                      {"type": "SomeFutureThing", "anything": 1}]}]})"),
+                  "u.scene.json");
+  EXPECT_EQ(warnings_,
+            (std::vector<std::string>{
+                "u.scene.json: /objects/0: unknown key \"nmae\" ignored",
+                "u.scene.json: /objects/0/transform: unknown key \"positon\" ignored",
+                "u.scene.json: /objects/0/components/1: unknown component type 'SomeFutureThing'; kept as "
+                "a placeholder",
+                "u.scene.json: /objects/0/components/0/tuning: unknown key \"gian\" ignored",
+                "u.scene.json: /objects/0/components/0: unknown key \"sped\" ignored",
+            }));
+  Mover* m = s.GetRootGameObjects()[0]->GetComponent<Mover>();
+  EXPECT_FLOAT_EQ(m->speed, 2);
+  EXPECT_FLOAT_EQ(m->tuning.gain, 4);
+  EXPECT_FALSE(m->enabled());
+  EXPECT_FLOAT_EQ(m->transform()->localScale().x, 2);
+}
+
+TEST_F(SceneFiles, TypeNamesAtRunTimeComeFromTheRegistration) {
+  struct Unlisted : Behaviour {};
+  GameObject* go = GameObject::Create("n");
+  EXPECT_EQ(ComponentRegistry::NameOf(*go->AddComponent<RaceCar>()), "RaceCar");
+  EXPECT_EQ(ComponentRegistry::NameOf<fixture::Balloon>(), "Balloon");
+  EXPECT_EQ(ComponentRegistry::NameOf<Rigidbody>(), "Rigidbody");
+  EXPECT_NE(ComponentRegistry::NameOf(*go->AddComponent<Unlisted>()).find("Unlisted"), std::string::npos);
+  Scene& s = Fresh("p");
+  SceneFile::Read(s, Json::parse(R"({"objects": [{"components": [{"type": "SomeFutureThing"}]}]})"),
+                  "p.scene.json");
+  EXPECT_EQ(ComponentRegistry::NameOf(*s.GetRootGameObjects()[0]->GetComponent<MissingComponent>()),
+            "SomeFutureThing");
 }
 
 TEST_F(SceneFiles, CopyRemapsReferencesInsideTheTreeAndKeepsThoseOutside) {
@@ -304,6 +519,42 @@ TEST_F(SceneFiles, CopyRemapsReferencesInsideTheTreeAndKeepsThoseOutside) {
   EXPECT_EQ(copy->GetComponent<Mover>()->waypoints[0].get(), outside);
   EXPECT_EQ(copy->GetComponent<Mover>()->waypoints[1].get(), copyChild);
   EXPECT_EQ(m->target.get(), child) << "the original is untouched";
+}
+
+TEST_F(SceneLoading, InstantiateAtAPoseIsSeenByAwakeOfTheCopyAndItsChildren) {
+  GameObject* original = InstantiateTemplate("Props/Probe");
+  ASSERT_NE(original, nullptr);
+  GameObject* holder = GameObject::Create("Holder");
+  holder->transform()->SetPosition({0, 10, 0});
+  holder->transform()->SetEulerAngles({0, 45, 0});
+  const Vector3 at{3, -2, 5};
+  const Quaternion turn = Quaternion::Euler(0, 90, 0);
+
+  struct Form {
+    const char* name;
+    std::function<GameObject*(Transform*)> copy;
+  };
+  const Form forms[] = {
+      {"object", [&](Transform* parent) { return Instantiate(original, at, turn, parent); }},
+      {"template", [&](Transform* parent) { return InstantiateTemplate("Props/Probe", at, turn, parent); }},
+  };
+  for (const Form& form : forms)
+    for (Transform* parent : {static_cast<Transform*>(nullptr), holder->transform()}) {
+      SCOPED_TRACE(std::string(form.name) + (parent ? " under a parent" : " at the root"));
+      GameObject* copy = form.copy(parent);
+      ASSERT_NE(copy, nullptr);
+      auto* probe = copy->GetComponent<PoseProbe>();
+      auto* tip = copy->transform()->Find("Tip")->gameObject()->GetComponent<PoseProbe>();
+      ASSERT_TRUE(probe->awoke && tip->awoke);
+      EXPECT_TRUE(testing_support::Vec3Near(probe->position, at, 1e-4f)) << "as Awake saw it";
+      EXPECT_GT(std::abs(Quaternion::Dot(probe->rotation, turn)), 0.9999f);
+      // The child's world pose follows: its local +Z is world +X after a quarter turn about Y.
+      EXPECT_TRUE(testing_support::Vec3Near(tip->position, at + Vector3{1, 0, 0}, 1e-4f))
+          << "as Awake saw it";
+      EXPECT_EQ(probe->name, form.name == std::string("object") ? "Probe(Clone)(Clone)" : "Probe(Clone)");
+      EXPECT_EQ(copy->transform()->parent(), parent);
+      EXPECT_TRUE(testing_support::Vec3Near(copy->transform()->position(), at, 1e-4f));
+    }
 }
 
 }  // namespace
