@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/fx/FxComponents.h"
 #include "engine/fx/Material.h"
 #include "engine/io/Resources.h"
