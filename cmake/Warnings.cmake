@@ -2,7 +2,15 @@
 # Never add -ffast-math: it breaks the bit-exact replays the physics relies on.
 add_library(tethered_options INTERFACE)
 target_compile_options(tethered_options INTERFACE -Wall -Wextra)
-if(TETHERED_SANITIZE)
+if(TETHERED_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "TETHERED_FUZZ needs clang (libFuzzer); configure with the fuzz preset")
+  endif()
+  # Coverage for libFuzzer in every library; only the fuzz targets link libFuzzer's main.
+  target_compile_options(tethered_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                    -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(tethered_options INTERFACE -fsanitize=address,undefined)
+elseif(TETHERED_SANITIZE)
   target_compile_options(tethered_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(tethered_options INTERFACE -fsanitize=address,undefined)
 endif()

@@ -17,7 +17,11 @@ class Texture2D final : public Asset {
   std::vector<std::uint8_t> pixels;  // width * height * 4
   std::uint64_t version = 0;
 
-  // Decodes a PNG (or any format stb_image reads); throws LoadError naming the file on failure.
+  // Larger images are refused: no phone GPU takes them, and the pixels alone would be 256 MB.
+  static constexpr int kMaxSize = 8192;
+
+  // Decodes a PNG of at most kMaxSize pixels on a side; throws LoadError naming the file on
+  // failure.
   static std::shared_ptr<Texture2D> LoadFile(const std::string& file);
 };
 

@@ -55,14 +55,14 @@ TEST_F(MaterialTest, AMissingOrBrokenTextureIsReportedOnceAndTheRestLoads) {
   struct Case {
     const char* texture;
     LogLevel level;
-    std::string line;  // "*" stands for the image decoder's own words
+    std::string line;  // "*" stands for the texture loader's own words
   };
   const Case cases[] = {
       {"Textures/Nope", LogLevel::Warning,
        material + ": /mainTexture: resource 'Textures/Nope' not found; left empty"},
       {"Textures/Cut", LogLevel::Error,
        material + ": /mainTexture: resource 'Textures/Cut' cannot be loaded (" + png +
-           ": /: is not a readable image (*)); left empty"},
+           ": /: is truncated: *); left empty"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.texture);
