@@ -6,6 +6,7 @@
 #include "engine/core/FindObjectOfType.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/io/FieldTableFwd.h"
 #include "engine/jobs/MonoBehaviour.h"
 
 // "(singleton) " followed by the registered type name of the component.
@@ -17,6 +18,8 @@ std::string SingletonObjectName(const std::type_index& type);
 template <class T>
 class Singleton : public engine::MonoBehaviour {
  public:
+  TETHERED_BASE(engine::MonoBehaviour);
+
   static T* Instance() {
     std::lock_guard<std::mutex> guard(lock_);
     if (T* live = instance_.get(); live && !live->destroyRequested()) return live;
