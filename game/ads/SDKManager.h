@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/core/Ref.h"
 #include "game/ads/PlayerConfig.h"
 #include "game/core/GameEnums.h"
 #include "game/core/MyTimer.h"
@@ -72,6 +73,8 @@ class SDKManager : public Singleton<SDKManager> {
 
   void OnBannerAdLoadFailed(const std::string& adUnitId, const sdk::AdError& error);
 
+  // The manager that answers the adverts; a later one removes itself.
+  inline static engine::Ref<SDKManager> first_;
   // An interstitial this manager put up and whose end the game still waits for.
   bool interstitialPending_ = false;
 };
