@@ -8,10 +8,10 @@
 struct PlayerConfig {
   static void Reflect(engine::FieldTable<PlayerConfig>& t);
 
-  float interstitialTimer = 15;       // seconds between interstitials
-  float RVInterstitialTimer = 0;      // seconds after start-up before the first rewarded video
-  float InterstitialStartTimer = 30;  // seconds after start-up before the first interstitial
-  float InterstitialStartLevel = 2;   // lowest stored level number that shows interstitials
-  int level_optimized = 0;            // the A/B group number (an ABTestGroup value)
+  float interstitialTimer = 15;                    // seconds between interstitials
+  float RVInterstitialTimer = 0;                   // seconds after start-up before the first rewarded video
+  float InterstitialStartTimer = 30;               // seconds after start-up before the first interstitial
+  float InterstitialStartLevel = 2;                // lowest stored level number that shows interstitials
+  int level_optimized = 0;                         // the A/B group number (an ABTestGroup value)
   std::string ab_experiment_group = "a_0315_and";  // the A/B group name sent with analytics
 };

@@ -144,7 +144,9 @@ bool SDKManager::ShowInterstitial(GameStatus gameStatus) {
   return false;
 }
 
-void SDKManager::LoadInterstitial() { Ads().Load(sdk::AdFormat::Interstitial, Services().interstitialAdUnitId()); }
+void SDKManager::LoadInterstitial() {
+  Ads().Load(sdk::AdFormat::Interstitial, Services().interstitialAdUnitId());
+}
 
 void SDKManager::OnInterstitialLoadedEvent(const sdk::AdInfo&) {}
 
@@ -227,7 +229,8 @@ void SDKManager::OnRewardedAdClickedEvent(const sdk::AdInfo&) {}
 void SDKManager::OnRewardedAdDismissedEvent(const sdk::AdInfo&) {
   LoadRewardedAd();
   // Labelled with the last interstitial occasion, as the publisher's reports expect.
-  Services().LogEvent(AnalyticsEvent::RewardedEnd, AdParams(engine::EnumToString(interstitialMsg), ABGroupName()));
+  Services().LogEvent(AnalyticsEvent::RewardedEnd,
+                      AdParams(engine::EnumToString(interstitialMsg), ABGroupName()));
   Messenger::Broadcast(StringMgr::CloseRewardAd);
 }
 

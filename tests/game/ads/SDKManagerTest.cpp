@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -150,6 +152,13 @@ class SDKManagerTest : public testing_support::EngineTest {
   }
   void LoadFixtureScene();
 
+  // The level's last win condition is reached during play; the controller asks 1.5 s later.
+  void WinTheLevel() {
+    GameControl::Instance()->gameProcess = GameProcess::InGame;
+    Messenger::Broadcast(StringMgr::GetWinCondition);
+    RunSeconds(1.5f);
+    RunFrames(1);
+  }
   static void RunSeconds(float seconds) { RunFrames(static_cast<int>(seconds * 60.0f + 0.5f)); }
   // Frames until the advert on screen has gone (it plays 1 s of real time).
   static void UntilNoAdvert() {
@@ -167,6 +176,12 @@ class SDKManagerTest : public testing_support::EngineTest {
     for (auto& j : lines)
       if (j["kind"] == "log") out.push_back(j["text"].get<std::string>());
     return out;
+  }
+  // The manager's own lines (the controller writes some of its own).
+  Strings AdvertLogTexts() {
+    Strings t = LogTexts();
+    std::erase_if(t, [](const std::string& s) { return s.find("插屏") == std::string::npos; });
+    return t;
   }
   bool Logged(const std::string& text) {
     Strings t = LogTexts();
@@ -220,26 +235,26 @@ std::string Params(const char* placement, int level, const char* group = "a_0315
 }  // namespace
 
 TEST_F(SDKManagerTest, FreshInstallLevelOneWinWithinThirtySecondsShowsNoInterstitial) {
-  SDKManager* m = Boot(1, 60);
+  Boot(1, 60);
   ASSERT_TRUE(InterstitialReady());
+  ASSERT_EQ(Stack(), Strings{"GamePlayPanel"});
   Forget();
-  EXPECT_FALSE(m->ShowInterstitial(GameStatus::GameWin));
+  WinTheLevel();
   EXPECT_EQ(Analytics(), Strings{"interstitial_show_request " + Params("GameWin", 1)});
-  EXPECT_EQ(LogTexts(), (Strings{"插屏广告加载。。。True", kCondition}));
-  RunFrames(2);
+  EXPECT_EQ(AdvertLogTexts(), (Strings{"插屏广告加载。。。True", kCondition}));
+  EXPECT_EQ(Stack(), Strings{"GameWinPanel"}) << "the controller pushes it at once";
   EXPECT_FALSE(Ads().showing());
 }
 
 TEST_F(SDKManagerTest, LevelTwoWinAfterFortySecondsShowsOneAndTheWinPanelFollowsItsClose) {
   SDKManager* m = Boot(2);
-  RunSeconds(40);
+  RunSeconds(40 - 1.5f);  // the controller asks 1.5 s after the win
   ASSERT_TRUE(InterstitialReady());
-  const Strings before = Stack();
   Forget();
-  ASSERT_TRUE(m->ShowInterstitial(GameStatus::GameWin));
-  RunFrames(30);
+  WinTheLevel();
   ASSERT_TRUE(Ads().showing());
-  EXPECT_EQ(Stack(), before) << "the win panel waits for the advert";
+  RunFrames(30);
+  EXPECT_EQ(Stack(), Strings{"GamePlayPanel"}) << "the win panel waits for the advert";
   UntilNoAdvert();
   EXPECT_EQ(Stack(), Strings{"GameWinPanel"});
   EXPECT_EQ(Analytics(), (Strings{"interstitial_show_request " + Params("GameWin", 2),
@@ -251,7 +266,7 @@ TEST_F(SDKManagerTest, LevelTwoWinAfterFortySecondsShowsOneAndTheWinPanelFollows
   ASSERT_TRUE(InterstitialReady());
   Forget();
   EXPECT_FALSE(m->ShowInterstitial(GameStatus::GameFailReplay));
-  EXPECT_TRUE(Logged(kCondition));
+  EXPECT_EQ(AdvertLogTexts(), (Strings{"插屏广告加载。。。True", kCondition}));
   RunFrames(2);
   EXPECT_FALSE(Ads().showing());
 }
@@ -301,11 +316,12 @@ TEST_F(SDKManagerTest, LevelReportsStartAndCompleteOncePerLevelOthersEveryTime) 
   m->OnlevelSkip(3, "InGame");
   m->OnSkinUnlock("Tiger");
   const std::string level3 = R"({"level":3,"ABtest":"a_0315_and"})";
-  EXPECT_EQ(Analytics(), (Strings{"level_started " + level3, "level_failed " + level3, "level_failed " + level3,
-                                  "level_completed " + level3,
-                                  R"(level_restart {"level":3,"gameState":"Game_Fail","ABtest":"a_0315_and"})",
-                                  R"(level_skipped {"level":3,"gameState":"InGame","ABtest":"a_0315_and"})",
-                                  R"(Skin_unlocked {"SkinName":"Tiger","ABtest":"a_0315_and"})"}));
+  EXPECT_EQ(Analytics(),
+            (Strings{"level_started " + level3, "level_failed " + level3, "level_failed " + level3,
+                     "level_completed " + level3,
+                     R"(level_restart {"level":3,"gameState":"Game_Fail","ABtest":"a_0315_and"})",
+                     R"(level_skipped {"level":3,"gameState":"InGame","ABtest":"a_0315_and"})",
+                     R"(Skin_unlocked {"SkinName":"Tiger","ABtest":"a_0315_and"})"}));
   EXPECT_EQ(LogTexts(), (Strings{"游戏开始打点：3", "游戏失败打点：3", "游戏失败打点：3", "游戏完成打点：3",
                                  "游戏重开打点：3", "游戏跳关打点：3"}));
   EXPECT_EQ(engine::PlayerPrefs::GetInt("StartLevel"), 3);
@@ -356,7 +372,8 @@ TEST_P(RewardedOutcome, EndsTheAwaitingFlagAndPaysOnlyAWatchedVideo) {
   Strings bus = BusEvents();
   std::erase_if(bus, [](const std::string& n) { return n != "GetReward" && n != "CloseRewardAd"; });
   EXPECT_EQ(bus, GetParam().bus);
-  Strings expected{"rewarded_show_request " + Params("InGame_Skip", 2), "rewarded_start " + Params("InGame_Skip", 2)};
+  Strings expected{"rewarded_show_request " + Params("InGame_Skip", 2),
+                   "rewarded_start " + Params("InGame_Skip", 2)};
   for (auto& a : GetParam().analytics) expected.push_back(a);
   EXPECT_EQ(Analytics(), expected);
 }
@@ -365,13 +382,25 @@ INSTANTIATE_TEST_SUITE_P(
     SDKManager, RewardedOutcome,
     testing::Values(
         // No interstitial was asked for yet, so the end is labelled with the first occasion.
-        RewardedCase{"Watched", [](auto&) {}, [] {}, 1, {"GetReward", "CloseRewardAd"},
+        RewardedCase{"Watched",
+                     [](auto&) {},
+                     [] {},
+                     1,
+                     {"GetReward", "CloseRewardAd"},
                      {"rewarded_end " + Params("GameWin", 2)}},
-        RewardedCase{"ClosedEarly", [](auto&) {},
-                     [] { sdk::Mediation::Instance().Hide(sdk::PublisherServices::Instance().rewardedAdUnitId()); },
-                     0, {"CloseRewardAd"}, {"rewarded_end " + Params("GameWin", 2)}},
-        RewardedCase{"FailedToDisplay", [](auto& c) { c.rewarded.displayFailureRate = 1; }, [] {}, 0,
-                     {"CloseRewardAd"}, {"rewarded_failed_to_display " + Params("GameWin", 2)}}),
+        RewardedCase{
+            "ClosedEarly",
+            [](auto&) {},
+            [] { sdk::Mediation::Instance().Hide(sdk::PublisherServices::Instance().rewardedAdUnitId()); },
+            0,
+            {"CloseRewardAd"},
+            {"rewarded_end " + Params("GameWin", 2)}},
+        RewardedCase{"FailedToDisplay",
+                     [](auto& c) { c.rewarded.displayFailureRate = 1; },
+                     [] {},
+                     0,
+                     {"CloseRewardAd"},
+                     {"rewarded_failed_to_display " + Params("GameWin", 2)}}),
     [](const auto& info) { return info.param.name; });
 
 // A video that failed to display used to leave its panel's flag set, so the next video, asked for
@@ -400,8 +429,9 @@ TEST_F(SDKManagerTest, ChangeABGroupRotatesThroughTheThreeGroupsAndIgnoresOthers
     float interval;
     const char* name;
   };
-  for (const Step& s : {Step{ABTestGroup::NoChange_15, 15, "a_0315_and"}, Step{ABTestGroup::Default, 15, "b_0315_and"},
-                        Step{ABTestGroup::NoChange_30, 30, "c_0315_and"}}) {
+  for (const Step& s :
+       {Step{ABTestGroup::NoChange_15, 15, "a_0315_and"}, Step{ABTestGroup::Default, 15, "b_0315_and"},
+        Step{ABTestGroup::NoChange_30, 30, "c_0315_and"}}) {
     m->ChangeABGroup();
     EXPECT_EQ(m->TestGroup(), s.group);
     EXPECT_EQ(m->playerConfig.interstitialTimer, s.interval);
@@ -433,7 +463,8 @@ TEST_F(SDKManagerTest, RemoteConfigurationOfTheWrongTypeLeavesThatField) {
   ASSERT_EQ(warnings.size(), 2u);
   EXPECT_NE(warnings[0].find("'interstitialTimer' keeps 15"), std::string::npos) << warnings[0];
   EXPECT_NE(warnings[1].find("'ab_experiment_group' keeps \"a_0315_and\""), std::string::npos) << warnings[1];
-  EXPECT_EQ(errors, Strings{"Mediation初始化回调 获取广告机制数据\n ABtest版本为： 2\n ABTest分组名为： a_0315_and"});
+  EXPECT_EQ(errors,
+            Strings{"Mediation初始化回调 获取广告机制数据\n ABtest版本为： 2\n ABTest分组名为： a_0315_and"});
   EXPECT_EQ(m->TestGroup(), ABTestGroup::NoChange_15);
   EXPECT_EQ(m->ABGroupName(), "a_0315_and");
   EXPECT_EQ(m->InterstitialStartTimer.DurationTime, 5);
@@ -443,8 +474,8 @@ TEST_F(SDKManagerTest, RemoteConfigurationOfTheWrongTypeLeavesThatField) {
 struct FailedShowCase {
   const char* name;
   GameStatus occasion;
-  Strings stack;   // the panel stack after the failure; empty: as it was
-  int replays;     // a replay loads the level again, which announces it
+  Strings stack;  // the panel stack after the failure; empty: as it was
+  int replays;    // a replay loads the level again, which announces it
 };
 void PrintTo(const FailedShowCase& c, std::ostream* os) { *os << c.name; }
 
@@ -478,8 +509,51 @@ TEST_P(InterstitialThatFailsToDisplay, ContinuesTheGameAsIfItHadClosed) {
   EXPECT_EQ(Stack(), GetParam().stack.empty() ? before : GetParam().stack);
 }
 
-INSTANTIATE_TEST_SUITE_P(SDKManager, InterstitialThatFailsToDisplay,
-                         testing::Values(FailedShowCase{"AfterAWin", GameStatus::GameWin, {"GameWinPanel"}, 0},
-                                         FailedShowCase{"BeforeAReplay", GameStatus::InGameReplay, {}, 1},
-                                         FailedShowCase{"AfterAFail", GameStatus::GameFail, {}, 0}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    SDKManager, InterstitialThatFailsToDisplay,
+    testing::Values(FailedShowCase{"AfterAWin", GameStatus::GameWin, {"GameWinPanel"}, 0},
+                    FailedShowCase{"BeforeAReplay", GameStatus::InGameReplay, {}, 1},
+                    FailedShowCase{"AfterAFail", GameStatus::GameFail, {}, 0}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(SDKManagerTest, FailedLoadsAreAskedAgainAfterTwoAndFourSecondsAndABannerFailureIsLogged) {
+  sdk::MediationConfig empty = QuickAdverts();
+  empty.interstitial.fillRate = empty.rewarded.fillRate = empty.banner.fillRate = 0;
+  Ads().UseConfig(empty);
+  Boot(1, 1);
+  RunSeconds(9.5f);
+  Pump();
+  std::map<std::string, std::vector<double>> loads;  // by format, the times asked
+  for (auto& j : lines)
+    if (j["kind"] == "ad" && j["op"] == "load")
+      loads[j["format"].get<std::string>()].push_back(j["t"].get<double>());
+  // A retry waits its delay from the failure, which comes 0.1 s of loading after the load.
+  for (auto [format, delay, count] : {std::tuple{"interstitial", 2.0, 5u}, std::tuple{"rewarded", 4.0, 3u}}) {
+    const std::vector<double>& t = loads[format];
+    ASSERT_EQ(t.size(), count) << format;
+    for (std::size_t i = 1; i < t.size(); ++i) {
+      EXPECT_GT(t[i] - t[i - 1], delay + 0.05) << format;
+      EXPECT_LT(t[i] - t[i - 1], delay + 0.15) << format;
+    }
+  }
+  EXPECT_EQ(loads["banner"].size(), 1u) << "the banner is not asked again";
+  EXPECT_TRUE(Logged("Bannner 加载失败，错误Code：204"));
+}
+
+TEST_F(SDKManagerTest, ASecondManagerRemovesItselfSoEachAdvertIsAnsweredOnce) {
+  SDKManager* m = Boot(2, 60);
+  engine::Ref<SDKManager> second = engine::GameObject::Create("Another")->AddComponent<SDKManager>();
+  RunFrames(1);
+  EXPECT_FALSE(second);
+  EXPECT_EQ(SDKManager::Instance(), m);
+  auto* offer = engine::GameObject::Create("Skip")->AddComponent<RewardOffer>();
+  Forget();
+  ASSERT_TRUE(offer->Ask("InGame_Skip"));
+  UntilNoAdvert();
+  EXPECT_EQ(offer->granted, 1);
+  Strings bus = BusEvents();
+  EXPECT_EQ(std::count(bus.begin(), bus.end(), "GetReward"), 1);
+  EXPECT_EQ(std::count(bus.begin(), bus.end(), "CloseRewardAd"), 1);
+  Strings a = Analytics();
+  EXPECT_EQ(std::count(a.begin(), a.end(), "rewarded_end " + Params("GameWin", 2)), 1);
+}
