@@ -257,10 +257,11 @@ void AppHost::Finish() {
   PlayerPrefs::Save();
   // Where the game stood: the controller's play state (null without a controller) and the panels.
   GameControl* control = GameControl::Instance();
-  EventLog::Fields end{{"frames", Time::frameCount},
-                       {"prefs", PlayerPrefs::Entries()},
-                       {"gameProcess", control ? EventLog::Fields(EnumToString(control->gameProcess)) : nullptr},
-                       {"panels", UIPanelManager::Instance().StackNames()}};
+  EventLog::Fields end{
+      {"frames", Time::frameCount},
+      {"prefs", PlayerPrefs::Entries()},
+      {"gameProcess", control ? EventLog::Fields(EnumToString(control->gameProcess)) : nullptr},
+      {"panels", UIPanelManager::Instance().StackNames()}};
   EventLog::Write("end", end);
   PlayerPrefs::Close();
   sdk::SdkSetup::Shutdown();

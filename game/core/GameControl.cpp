@@ -134,6 +134,13 @@ void GameControl::Awake() {
   Registered() = this;
   registered_ = true;
 
+  // Started directly in a level scene: its number is stored before the scene-loaded set-up that
+  // follows this wake-up, so the level is set up as itself.
+  engine::Scene* own = gameObject()->scene();
+  startedInFirstScene_ = own && own->buildIndex() == 0;
+  if (int number = 0; own && !startedInFirstScene_ && LevelNumberInName(own->name(), number))
+    SetCurLevel(number);
+
   // The systems riding on the controller's object (the panel canvas, the advert manager) become
   // roots of their own, so their object paths do not depend on the controller.
   std::vector<engine::GameObject*> riders;
@@ -163,12 +170,7 @@ void GameControl::OnDestroy() {
 }
 
 void GameControl::Start() {
-  engine::Scene* active = engine::SceneManager::GetActiveScene();
-  if (active && active->buildIndex() == 0) {
-    LoadLevel();
-  } else if (int number = 0; active && LevelNumberInName(active->name(), number)) {
-    SetCurLevel(number);
-  }
+  if (startedInFirstScene_) LoadLevel();
 }
 
 void GameControl::OnSceneLoad(engine::Scene* scene, engine::LoadSceneMode) {

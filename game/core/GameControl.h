@@ -95,4 +95,5 @@ class GameControl : public engine::MonoBehaviour {
 
   bool pauseGame_ = false;
   bool registered_ = false;
+  bool startedInFirstScene_ = false;
 };
