@@ -1,5 +1,5 @@
 // The panel stack, driven through fixture panels: each template under data/Resources/UI/Panels
-// carries a RecordingPanel that writes every hook it receives into one shared list.
+// carries a RecordingPanel, which writes every hook it receives into one shared list.
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,59 +15,17 @@
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
-#include "engine/io/ComponentRegistry.h"
 #include "engine/io/EventLog.h"
-#include "engine/io/FieldTable.h"
 #include "engine/io/FileRead.h"
 #include "engine/io/Resources.h"
 #include "engine/io/SceneFile.h"
 #include "game/ui/UIPanelInfoList.h"
 #include "game/ui/UIPanelManager.h"
 #include "game/ui/UIPanelType.h"
+#include "tests/game/ui/RecordingPanel.h"
 #include "tests/support/EngineFixture.h"
 
 using Strings = std::vector<std::string>;
-
-namespace {
-
-Strings& Hooks() {
-  static Strings hooks;
-  return hooks;
-}
-
-// Behaves as the game's panels do: shows its object on entry, hides it on exit.
-class RecordingPanel : public BasePanel {
- public:
-  TETHERED_BASE(BasePanel);
-  static void Reflect(engine::FieldTable<RecordingPanel>& t) {
-    t.Field("popsItselfOnEnter", &RecordingPanel::popsItselfOnEnter);
-  }
-
-  // As a panel with nothing to show does (the lucky-skin panel).
-  bool popsItselfOnEnter = false;
-
-  void OnEnter() override {
-    Note("OnEnter");
-    gameObject()->SetActive(true);
-    if (popsItselfOnEnter) UIPanelManager::Instance().PopPanel();
-  }
-  void OnPause() override { Note("OnPause"); }
-  void OnResume() override { Note("OnResume"); }
-  void OnExit() override {
-    Note("OnExit");
-    gameObject()->SetActive(false);
-  }
-
- private:
-  void Note(const char* hook) {
-    const std::string& name = gameObject()->name();
-    Hooks().push_back(name.substr(0, name.find('(')) + "." + hook);
-  }
-};
-
-}  // namespace
-
-TETHERED_COMPONENT(RecordingPanel)
 
 namespace {
 
@@ -82,7 +40,7 @@ class PanelStack : public testing_support::EngineTest {
     sink_ = engine::Debug::AddSink([this](engine::LogLevel l, std::string_view t) {
       if (l != engine::LogLevel::Info) problems_.push_back(std::string(t));
     });
-    Hooks().clear();
+    RecordingPanel::Hooks().clear();
     canvas_ = engine::GameObject::Create("Canvas");
     canvas_->transform()->SetPosition({100, 0, 0});
   }
@@ -114,7 +72,7 @@ class PanelStack : public testing_support::EngineTest {
   }
 
   static UIPanelManager& M() { return UIPanelManager::Instance(); }
-  static Strings TakeHooks() { return std::exchange(Hooks(), {}); }
+  static Strings TakeHooks() { return std::exchange(RecordingPanel::Hooks(), {}); }
   static BasePanel* PanelOn(engine::Transform* canvas, const std::string& type) {
     for (int i = 0; i < canvas->childCount(); ++i) {
       engine::GameObject* child = canvas->GetChild(i)->gameObject();
@@ -244,7 +202,8 @@ TEST_F(PanelStack, PopThenPushReentersTheSameCachedObjectKeepingItsLocalPlacemen
   M().PopPanel();
   EXPECT_FALSE(first->gameObject()->activeSelf());
   M().PushPanel("GamePlayPanel");
-  EXPECT_EQ(TakeHooks(), (Strings{"GamePlayPanel.OnEnter", "GamePlayPanel.OnExit", "GamePlayPanel.OnEnter"}));
+  EXPECT_EQ(TakeHooks(),
+            (Strings{"GamePlayPanel.OnEnter", "GamePlayPanel.OnExit", "GamePlayPanel.OnEnter"}));
   EXPECT_EQ(canvas_->transform()->childCount(), 1) << "not created twice";
   EXPECT_EQ(PanelOn(canvas_->transform(), "GamePlayPanel"), first);
   EXPECT_TRUE(first->gameObject()->activeSelf());
@@ -268,7 +227,8 @@ TEST_F(PanelStack, ADestroyedPanelIsMadeAgainUnderTheCanvasFoundAgain) {
   BasePanel* settings = PanelOn(canvas->transform(), "SettingPanel");
   ASSERT_NE(settings, nullptr);
   EXPECT_FALSE(oldSettings);
-  EXPECT_EQ(TakeHooks(), Strings{"SettingPanel.OnEnter"}) << "a destroyed panel gets no hooks";
+  EXPECT_EQ(TakeHooks(), Strings{"SettingPanel.OnEnter"})
+      << "a destroyed panel gets no hooks";
   M().PopPanel();
   EXPECT_EQ(TakeHooks(), Strings{"SettingPanel.OnExit"});
   EXPECT_EQ(M().StackNames(), Strings{"GamePlayPanel"});
@@ -312,7 +272,8 @@ TEST_F(PanelStack, APanelItCannotMakeIsAnErrorAndLeavesTheTopRunning) {
   }
   problems_.clear();
   M().PushPanel("SettingPanel");
-  EXPECT_EQ(TakeHooks(), (Strings{"GamePlayPanel.OnPause", "SettingPanel.OnEnter"})) << "still works";
+  EXPECT_EQ(TakeHooks(), (Strings{"GamePlayPanel.OnPause", "SettingPanel.OnEnter"}))
+      << "still works";
   EXPECT_EQ(problems_, Strings{});
 }
 
