@@ -104,17 +104,20 @@ std::string GameControl::LevelSceneName() const {
   return (old ? "Old Lv " : "Lv ") + number;
 }
 
-void GameControl::LoadLevel(int, bool) {
+void GameControl::LoadLevel(int, bool) { RequestLevelScene(); }
+
+bool GameControl::RequestLevelScene() {
   const std::string name = LevelSceneName();
   if (engine::SceneManager::GetBuildIndexByName(name) < 0) {
     // Nothing is cleared: the running scene and its panels stay as they are.
     engine::Debug::LogError("GameControl: level " + std::to_string(CurLevel()) + " plays the scene '" + name +
                             "', which is not in the build list");
-    return;
+    return false;
   }
   catNdog = nullptr;
   engine::SceneManager::LoadScene(name);
   if (otherCanvas && !otherCanvas->gameObject()->activeSelf()) otherCanvas->gameObject()->SetActive(true);
+  return true;
 }
 
 void GameControl::LoadNextLevel() {
@@ -262,8 +265,8 @@ void GameControl::HideCatNDog() {
 void GameControl::LoadModelShowScene() { engine::SceneManager::LoadScene("ShopScene"); }
 
 void GameControl::UnloadSpecialScene(bool restartLevel) {
-  LoadLevel();
-  restart = restartLevel;
+  // Only for a load that was asked for: otherwise the next level would not be set up.
+  if (RequestLevelScene()) restart = restartLevel;
 }
 
 void GameControl::OnConsentOpened() {
@@ -293,7 +296,8 @@ void GameControl::EatThenOut(CatOrDog catOrDog) {
                              *value = v;
                              mat->SetFloat(engine::RopeRenderer::kCurve, v);
                            },
-                           cat ? 1.0f : 0.0f, 1.0f);
+                           cat ? 1.0f : 0.0f, 1.0f)
+      .SetLink(this);  // the controller's, not the caller's: a swallowed prop may go at once
 }
 
 void GameControl::EatAndStore(float AddSize) {

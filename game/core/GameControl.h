@@ -82,6 +82,8 @@ class GameControl : public engine::MonoBehaviour {
   void OnDestroy() override;
 
  private:
+  // LoadLevel; false (with an error line) when the build has no scene for the level.
+  bool RequestLevelScene();
   void OnGetWinCondition();
   void OnLoseWinCondition();
   void OnSceneLoad(engine::Scene* scene, engine::LoadSceneMode mode);

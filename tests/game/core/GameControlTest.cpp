@@ -340,6 +340,10 @@ TEST_F(GameControlTest, ALevelOutsideTheBuildIsAnErrorAndChangesNothing) {
     if (e.find("GameControl") != std::string::npos) mine.push_back(e);
   ASSERT_EQ(mine.size(), 1u);
   EXPECT_NE(mine[0].find("'Lv 5'"), std::string::npos) << mine[0];
+
+  // Back from the preview to a level that has no scene: the next level load is still set up.
+  GC().UnloadSpecialScene(false);
+  EXPECT_TRUE(GC().restart);
 }
 
 TEST_F(GameControlTest, TheTestingKeysMoveTheStoredLevel) {
