@@ -23,6 +23,8 @@
 #include "engine/io/SceneFile.h"
 #include "engine/ui/Tap.h"
 #include "game/boot/GameBoot.h"
+#include "game/core/GameControl.h"
+#include "game/ui/UIPanelManager.h"
 #include "sdk/publisher/SdkSetup.h"
 
 using namespace engine;
@@ -235,6 +237,7 @@ bool AppHost::Start(const Options& o) {
   PlayerPrefs::Open(dataDir);
 
   RegisterGameComponents();
+  GameControl::keyboardShortcuts = o.testShortcuts;
   Input::InstallFrameHook();
   SceneManager::sceneLoaded().AddListener([](Scene* scene, LoadSceneMode) {
     EventLog::Write("scene", {{"name", scene->name()}, {"buildIndex", scene->buildIndex()}});
@@ -252,7 +255,13 @@ void AppHost::Finish() {
   if (!started_) return;
   started_ = false;
   PlayerPrefs::Save();
-  EventLog::Fields end{{"frames", Time::frameCount}, {"prefs", PlayerPrefs::Entries()}};
+  // Where the game stood: the controller's play state (null without a controller) and the panels.
+  GameControl* control = GameControl::Instance();
+  EventLog::Fields end{
+      {"frames", Time::frameCount},
+      {"prefs", PlayerPrefs::Entries()},
+      {"gameProcess", control ? EventLog::Fields(EnumToString(control->gameProcess)) : nullptr},
+      {"panels", UIPanelManager::Instance().StackNames()}};
   EventLog::Write("end", end);
   PlayerPrefs::Close();
   sdk::SdkSetup::Shutdown();

@@ -51,10 +51,15 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   app.add_option("--window", windowSize, "Window size WxH in screen units")->default_str("540x960");
   app.add_flag("--fullscreen", fullscreen, "Fill the screen");
+  bool dev = false;
+  app.add_flag("--dev", dev,
+               "Turn on the testing keys (K next level, Backspace previous, R replay, C wipe progress)");
   if (auto code = AppHost::ParseCommandLine(app, argc, argv)) return *code;
 
   const bool shooting = !screenshot.empty();
   options.seconds = seconds;
+  // A stray C would wipe a player's progress: on the desktop the testing keys are for developers.
+  options.testShortcuts = dev;
   int windowW = 0, windowH = 0;
   if (!AppHost::ParseSize(windowSize, windowW, windowH)) {
     std::fprintf(stderr,

@@ -21,3 +21,22 @@ TETHERED_ENUM_NAMES(GameStatus, {"GameWin", GameStatus::GameWin}, {"GameFail", G
                     {"InGameReplay", GameStatus::InGameReplay})
 TETHERED_ENUM_NAMES(ABTestGroup, {"NoChange_30", ABTestGroup::NoChange_30}, {"Default", ABTestGroup::Default},
                     {"NoChange_15", ABTestGroup::NoChange_15})
+
+// Camera modes; each member's name is the name of the virtual camera object that shows it.
+enum class CameraType {
+  None = 0,
+  CM_LookForward = 1,
+  CM_LookLeft = 2,
+  CM_LookFocus = 3,
+  CM_Bowling = 4,
+  CM_BalloonView = 5,
+  CM_StropView = 6,
+  CM_TopView = 7,
+  CM_ShopView = 8
+};
+
+TETHERED_ENUM_NAMES(CameraType, {"None", CameraType::None}, {"CM_LookForward", CameraType::CM_LookForward},
+                    {"CM_LookLeft", CameraType::CM_LookLeft}, {"CM_LookFocus", CameraType::CM_LookFocus},
+                    {"CM_Bowling", CameraType::CM_Bowling}, {"CM_BalloonView", CameraType::CM_BalloonView},
+                    {"CM_StropView", CameraType::CM_StropView}, {"CM_TopView", CameraType::CM_TopView},
+                    {"CM_ShopView", CameraType::CM_ShopView})

@@ -24,7 +24,7 @@ cases=(
   "2|got 0|--seconds 0"
   "2|Could not convert: --seconds = 2x|--seconds 2x"
   "2|--scene: '../Scenes/Start' is not in the build list|--scene ../Scenes/Start"
-  "2|--scene: 'Lv 99' is not in the build list (${assets}/Config/build.json: Start)|--scene@Lv 99"
+  "2|--scene: 'Lv 99' is not in the build list (${assets}/Config/build.json: Start, ShopScene)|--scene@Lv 99"
   "2|phase.json: /0/touch: \"phase\" must be one of Began|--script $(script phase '[{"at": 0, "touch": {"phase": 3, "x": 1, "y": 1}}]')"
   "2|release.json: /0/drag: \"release\" must be true or false, found \"no\"|--script $(script release '[{"at": 0, "drag": {"from": [0, 0], "to": [9, 9], "seconds": 1, "release": "no"}}]')"
   "2|tap.json: /0/tap: a tap names a control by its object path|--script $(script tap '[{"at": 0, "tap": 5}]')"
@@ -93,7 +93,9 @@ for sig in TERM INT; do
   python3 - "$log" <<'PY'
 import json, sys
 lines = [json.loads(l) for l in open(sys.argv[1])]
-assert lines[0]["kind"] == "scene" and lines[0]["f"] == 1, lines[0]
+# The advert manager of the start scene starts the publisher services while the scene loads.
+scenes = [l for l in lines if l["kind"] == "scene"]
+assert scenes and scenes[0]["f"] == 1, lines[:3]
 assert any(l["kind"] == "log" and l["f"] == 30 for l in lines), lines
 end = lines[-1]
 assert end["kind"] == "end" and 30 <= end["frames"] < 86400 * 60 and end["f"] == end["frames"], end
@@ -111,7 +113,11 @@ python3 - "$log" <<'PY'
 import json, sys
 text = open(sys.argv[1]).read()
 assert text.endswith("\n"), "the log ends with a whole line"
-kinds = [json.loads(l)["kind"] for l in text.splitlines()]
-assert kinds == ["scene", "log"], kinds
+lines = [json.loads(l) for l in text.splitlines()]
+# The start scene starts the game's systems (the stored level, the advert manager), so more than
+# the scene line comes before the refused tap of frame 30.
+assert any(l["kind"] == "scene" and l["f"] == 1 for l in lines), lines[:3]
+assert any(l["kind"] == "log" and l["f"] == 30 and "late.json" in l["text"] for l in lines), lines
+assert all(l["kind"] != "end" for l in lines), "a killed run writes no end line"
 PY
 echo "bad input ok"

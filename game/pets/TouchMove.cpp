@@ -1,0 +1,5 @@
+#include "TouchMove.h"
+
+#include "engine/io/ComponentRegistry.h"
+
+TETHERED_COMPONENT(TouchMove)
