@@ -261,11 +261,13 @@ class TreeReader {
         const ComponentType* ct = ComponentRegistry::Find(c["type"].get<std::string>());
         Component* target = nullptr;
         if (ct)
-          for (auto& comp : go->components())
-            if (std::type_index(typeid(*comp)) == ct->type) {
+          for (auto& comp : go->components()) {
+            const Component& candidate = *comp;
+            if (std::type_index(typeid(candidate)) == ct->type) {
               target = comp.get();
               break;
             }
+          }
         if (target)
           pending_.push_back({target, &c, ctx_.segments()});
         else
