@@ -303,6 +303,22 @@ TEST_F(TouchMoveTest, TheCatsHeadMowsWheatBetweenThePetsInAGrassLevel) {
   EXPECT_TRUE(aside->activeSelf());
 }
 
+// Six torque pulses about the head's up axis, 0.1 s apart, each turning it the other way.
+TEST_F(TouchMoveTest, AShakeTurnsTheHeadToAndFro) {
+  LoadLevel(true);
+  TouchMove& dog = Dog();
+  dog.ShakeHead();
+  std::string turns;
+  for (int frame = 0; frame < 45; ++frame) {
+    RunFrames(1);
+    const float spin = dog.rigi->angularVelocity().y;
+    const char sign = spin > 0.5f ? '+' : spin < -0.5f ? '-' : '0';
+    if (turns.empty() || turns.back() != sign) turns += sign;
+  }
+  EXPECT_EQ(turns.substr(0, 6), "+-+-+-");
+  EXPECT_EQ(turns.find_first_of("+-", 6), std::string::npos) << turns << ": no pulse after the sixth";
+}
+
 TEST_F(TouchMoveTest, APushMovesTheHeadAlongItsDirection) {
   LoadLevel(true);
   TouchMove& dog = Dog();
