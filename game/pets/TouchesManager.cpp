@@ -148,7 +148,8 @@ void TouchesManager::LetGoOfLostFingers() {
   for (TouchMove* head : {DogHead.get(), CatHead.get()}) {
     const int finger = head->holdFingerID;
     if (finger == -1) continue;
-    if (std::any_of(touches.begin(), touches.end(), [finger](const engine::Touch& t) { return t.fingerId == finger; }))
+    if (std::any_of(touches.begin(), touches.end(),
+                    [finger](const engine::Touch& t) { return t.fingerId == finger; }))
       continue;
     LetGo(head);
     if (const int slot = FingerSlot(finger); slot >= 0) lastPoints[slot] = engine::Vector3::zero();

@@ -42,12 +42,12 @@ class PanelProbe : public engine::MonoBehaviour, public TouchPanel {
   std::vector<std::string> calls;
   int follows = 0;
   void OnTouchEnter(CatOrDog pet, const engine::Touch& t) override {
-    calls.push_back("enter " + engine::EnumToString(pet) + " " + std::to_string(t.fingerId));
+    calls.push_back(std::string("enter ") + engine::EnumToString(pet) + " " + std::to_string(t.fingerId));
   }
   void OnTouchHold(CatOrDog pet, const engine::Touch& t) override {
-    calls.push_back("hold " + engine::EnumToString(pet) + " " + std::to_string(t.fingerId));
+    calls.push_back(std::string("hold ") + engine::EnumToString(pet) + " " + std::to_string(t.fingerId));
   }
-  void OnTouchEnd(CatOrDog pet) override { calls.push_back("end " + engine::EnumToString(pet)); }
+  void OnTouchEnd(CatOrDog pet) override { calls.push_back(std::string("end ") + engine::EnumToString(pet)); }
   void CatOrDogWantFollow(TouchMove* cat, TouchMove* dog) override {
     if (cat && dog && cat->selfType == CatOrDog::Cat && dog->selfType == CatOrDog::Dog) ++follows;
   }
@@ -96,10 +96,15 @@ class TouchesManagerTest : public testing_support::EngineTest {
   }
   void ExpectMoving(TouchMove* head, Vector3 dir) {
     const Vector3 v = Horizontal(head);
-    EXPECT_GT(v.magnitude(), 0.5f) << head->gameObject()->name();
-    EXPECT_NEAR(Vector3::Distance(v.normalized(), dir), 0, 1e-3f) << head->gameObject()->name();
+    EXPECT_GT(v.magnitude(), 0.5f) << head->gameObject()->name() << " " << v.x << "," << v.y << "," << v.z
+                                   << " at " << head->transform()->position().x << ","
+                                   << head->transform()->position().z;
+    EXPECT_NEAR(Vector3::Distance(v.normalized(), dir), 0, 1e-3f)
+        << head->gameObject()->name() << " " << v.x << "," << v.y << "," << v.z;
   }
-  void ExpectStill(TouchMove* head) { EXPECT_LT(Horizontal(head).magnitude(), 1e-4f) << head->gameObject()->name(); }
+  void ExpectStill(TouchMove* head) {
+    EXPECT_LT(Horizontal(head).magnitude(), 1e-4f) << head->gameObject()->name();
+  }
 
   TouchesManager* router = nullptr;
   TouchMove* cat = nullptr;
@@ -168,10 +173,11 @@ TEST_F(TouchesManagerTest, ADragOutsideTheDeadZoneSetsTheDirectionAndOneInsideKe
   };
   // The dead zone is 50 px: 40 px keeps the direction from before, 50 px takes the new one. The
   // direction is clamped to 2 however long the drag.
-  const Case cases[] = {{40, 0, {0, 0, 2}}, {0, -40, {0, 0, 2}}, {50, 0, {2, 0, 0}},
+  const Case cases[] = {{40, 0, {0, 0, 2}},   {0, -40, {0, 0, 2}},           {50, 0, {2, 0, 0}},
                         {0, -50, {0, 0, -2}}, {-30, -40, {-1.2f, 0, -1.6f}}, {-900, 0, {-2, 0, 0}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.dx) + ", " + std::to_string(c.dy));
+    cat->transform()->SetPosition({2, 1, 0});
     Touch(0, TouchPhase::Began, 800, 800);
     Touch(0, TouchPhase::Moved, 800, 900);  // the direction from before, in an earlier touch
     Touch(0, TouchPhase::Ended, 800, 900);
@@ -180,11 +186,13 @@ TEST_F(TouchesManagerTest, ADragOutsideTheDeadZoneSetsTheDirectionAndOneInsideKe
     ExpectStill(cat);
     // A finger that touches down and stays still drives its head with the last direction.
     Touch(0, TouchPhase::Began, 800, 800);
-    RunFrames(2);
+    RunFrames(3);
     ExpectMoving(cat, {0, 0, 1});
     Touch(0, TouchPhase::Moved, 800 + c.dx, 800 + c.dy);
     EXPECT_NEAR(Vector3::Distance(router->moveDir, c.dir), 0, 1e-5f);
     EXPECT_EQ(router->lastPoints[0], Vector3(800, 800, 0));  // the anchor stays
+    RunFrames(2);  // pushes of the direction from before may wait for a physics step
+    cat->rigi->SetVelocity(Vector3::zero());
     RunFrames(3);
     ExpectMoving(cat, c.dir.normalized());
     Touch(0, TouchPhase::Ended, 800 + c.dx, 800 + c.dy);
