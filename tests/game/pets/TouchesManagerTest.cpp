@@ -2,18 +2,25 @@
 // controller's object with the router, and the pair's two real heads on rigid bodies without
 // gravity, each with a shout effect. Touches go through Input's queue, as the window and the
 // script backend feed it; the screen is 1080 wide, so x < 540 is the dog's half.
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/fx/particles/ParticleSystem.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/io/EventLog.h"
 #include "engine/io/FileRead.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/io/Resources.h"
 #include "engine/io/SceneFile.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/SdlInputBridge.h"
@@ -23,6 +30,7 @@
 #include "game/core/StringMgr.h"
 #include "game/pets/TouchMove.h"
 #include "game/pets/TouchesManager.h"
+#include "game/ui/UIPanelManager.h"
 #include "sdk/publisher/PublisherServices.h"
 #include "tests/support/EngineFixture.h"
 
@@ -332,6 +340,78 @@ TEST_F(TouchesManagerTest, ThePanelSeesFingersTakeHoldAndLiftAndTheBubblesFollow
   EXPECT_EQ(router->GamePlayPanelM(), nullptr);
   Touch(0, TouchPhase::Began, 100, 800);  // no panel: the router carries on
   EXPECT_EQ(dog->holdFingerID, 0);
+}
+
+// The runner's fixture level (data/router "Lv 1") with the real systems and pair templates: a lock
+// post left of the dog and one right of the cat, and the runner's script (data/router/steer.json),
+// which drags finger 0 leftwards on the left half, then finger 1 rightwards on the right half.
+class RouterOnThePair : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    namespace fs = std::filesystem;
+    dir_ = fs::temp_directory_path() / ("tethered-router-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::copy(TETHERED_TEST_DATA_DIR "/data/router", dir_, fs::copy_options::recursive);
+    fs::create_directories(dir_ / "Resources");
+    for (const char* r : {"Systems", "Pets", "UIPanelTypeJson.json"})
+      fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Resources" / r, dir_ / "Resources" / r,
+               fs::copy_options::recursive);
+    for (const char* f : {"layers.json", "mediation.json", "publisher.json", "remote-config.json"})
+      fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Config" / f, dir_ / "Config" / f);
+    engine::Application::dataPath = dir_.string();
+    engine::Application::persistentDataPath = ":memory:";
+    engine::Resources::UnloadAll();
+    UIPanelManager::ResetForTests();
+    ASSERT_TRUE(engine::SceneFile::InstallSceneLoader());
+    engine::PlayerPrefs::DeleteAll();
+    engine::Input::InstallFrameHook();
+    engine::Input::Reset();
+    engine::EventLog::OpenMemory();
+  }
+  void TearDown() override {
+    engine::EventLog::Close();
+    engine::Input::Reset();
+    EngineTest::TearDown();
+    engine::PlayerPrefs::DeleteAll();
+    UIPanelManager::ResetForTests();
+    engine::Resources::UnloadAll();
+    engine::Application::dataPath = TETHERED_ASSETS_DIR;
+    std::filesystem::remove_all(dir_);
+  }
+
+  // Plays the script on the level for 6 s; the "LockHead" lines, as target and head.
+  std::vector<std::string> Play(bool inGame) {
+    engine::SceneManager::LoadScene("Lv 1");
+    RunFrames(1);
+    if (GameControl* control = GameControl::Instance())
+      control->gameProcess = inGame ? GameProcess::InGame : GameProcess::OutGame;
+    engine::InputScript script;
+    script.LoadFile((dir_ / "steer.json").string());
+    script.InstallFrameHook();
+    RunFrames(359);
+    std::vector<std::string> locks;
+    for (const std::string& line : engine::EventLog::TakeLines()) {
+      const auto j = nlohmann::json::parse(line);
+      if (j["kind"] == "bus" && j["name"] == "LockHead")
+        locks.push_back(j["args"][0].get<std::string>() + " " + j["args"][1].get<std::string>());
+    }
+    return locks;
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(RouterOnThePair, ScriptedDragsSteerEachHeadOntoItsPostOnlyInPlay) {
+  // In play the dog reaches the left post during the first drag and the cat the right post during
+  // the second (the rope may then pull the dog after it); before play nothing moves.
+  auto locks = Play(true);
+  ASSERT_GE(locks.size(), 2u);
+  EXPECT_EQ(locks[0], "LeftPost catNdog/Dog");
+  EXPECT_EQ(locks[1], "RightPost catNdog/Cat");
+  TearDown();
+  SetUp();
+  EXPECT_EQ(Play(false), std::vector<std::string>{});
 }
 
 }  // namespace
