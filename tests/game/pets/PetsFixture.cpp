@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -15,6 +16,7 @@
 #include "engine/io/Resources.h"
 #include "engine/io/SceneFile.h"
 #include "engine/physics/BoxCollider.h"
+#include "game/boot/GameBoot.h"
 #include "game/core/GameControl.h"
 #include "game/core/Messenger.h"
 #include "game/core/StringMgr.h"
@@ -35,9 +37,11 @@ void AcceptingLock::OnHeadLocked(LockObjectBase* target, TouchMove* head) {
 
 void PetsTest::SetUp() {
   EngineTest::SetUp();
+  RegisterGameComponents();  // the material and sound loaders the template needs
   dir_ = fs::temp_directory_path() / ("tethered-pets-" + std::to_string(::getpid()));
   fs::remove_all(dir_);
   fs::copy(TETHERED_TEST_DATA_DIR "/data/assets", dir_, fs::copy_options::recursive);
+  fs::create_directories(dir_ / "Resources");
   for (const char* r : {"Systems", "Pets"})
     fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Resources" / r, dir_ / "Resources" / r, fs::copy_options::recursive);
   for (const char* f : {"layers.json", "mediation.json", "publisher.json", "remote-config.json"})
@@ -52,9 +56,14 @@ void PetsTest::SetUp() {
   engine::Input::Reset();
   engine::EventLog::OpenMemory();
   engine::EventLog::TakeLines();
+  sink_ = engine::Debug::AddSink([this](engine::LogLevel level, std::string_view text) {
+    if (level != engine::LogLevel::Info) problems_.emplace_back(text);
+  });
 }
 
 void PetsTest::TearDown() {
+  engine::Debug::RemoveSink(sink_);
+  problems_.clear();
   engine::EventLog::Close();
   engine::Input::Reset();
   EngineTest::TearDown();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ class PetsTest : public testing_support::EngineTest {
   static std::vector<std::string> Bus(const std::string& name);
 
   std::filesystem::path dir_;
+  std::uint64_t sink_ = 0;
+  // Warnings and errors logged since SetUp.
+  std::vector<std::string> problems_;
 };
 
 }  // namespace pets_test

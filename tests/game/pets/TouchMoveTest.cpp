@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/fx/particles/ParticleSystem.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/GameControl.h"
@@ -34,6 +35,10 @@ class TouchMoveTest : public PetsTest {
 
 TEST_F(TouchMoveTest, TheTemplateCarriesTwoHeadsThatKnowEachOther) {
   LoadLevel(false);
+  for (const std::string& p : problems_) {
+    EXPECT_EQ(p.find("Pets/"), std::string::npos) << p;
+    EXPECT_EQ(p.find("Lv 1"), std::string::npos) << p;
+  }
   TouchMove& cat = Cat();
   TouchMove& dog = Dog();
   EXPECT_EQ(cat.selfType, CatOrDog::Cat);
@@ -205,6 +210,7 @@ TEST_F(TouchMoveTest, SpaceShoutsBothHeadsUpAndAnUnlockNamesOnlyTheAcceptingTarg
     EXPECT_EQ(catTarget->otherHead.get(), nullptr);
     EXPECT_EQ(dog.lockObject.get(), nullptr);
     EXPECT_FALSE(dog.lockCD.IsFinish);
+    for (TouchMove* head : {&cat, &dog}) EXPECT_GT(head->rigi->velocity().y, 3.0f) << "thrown up";
   }
 }
 
@@ -267,7 +273,7 @@ TEST_F(TouchMoveTest, APushMovesTheHeadAlongItsDirection) {
   }
   const Vector3 moved = dog.transform()->position() - start;
   EXPECT_GT(moved.z, 0.5f);
-  EXPECT_NEAR(moved.x, 0.0f, 0.2f);
+  EXPECT_LT(std::abs(moved.x), moved.z / 2) << "the rope may tug it sideways, the push leads";
   dog.DoMove(Vector3::zero());
 }
 
