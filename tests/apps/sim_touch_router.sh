@@ -17,7 +17,8 @@ cp -r "$assets/Resources/Systems" "$assets/Resources/Pets" "$assets/Resources/UI
   "$out/assets/Resources/"
 for f in layers.json mediation.json publisher.json remote-config.json; do cp "$assets/Config/$f" "$out/assets/Config/"; done
 
-"$sim" --assets "$out/assets" --data-dir :memory: --scene "Lv 1" --seconds 6 \
+# From the start scene, whose systems (and router) stay for the run and load the stored level.
+"$sim" --assets "$out/assets" --data-dir :memory: --seconds 6 \
   --script "$fixture/steer.json" --events "$out/steer.jsonl"
 
 python3 - "$out" <<'PY'
@@ -25,6 +26,8 @@ import json, sys
 out = sys.argv[1]
 lines = [json.loads(l) for l in open(f"{out}/steer.jsonl")]
 bus = [(l["name"], l["args"]) for l in lines if l["kind"] == "bus"]
+scenes = [l["name"] for l in lines if l["kind"] == "scene"]
+assert scenes == ["Start", "Lv 1"], scenes
 # The router takes the heads the controller announces, from the pair template.
 assert ("CatNDogInit", ["catNdog/Cat", "catNdog/Dog"]) in bus, bus
 assert ("LevelInit", [1]) in bus, bus

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"
+#include "engine/core/FindObjectOfType.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/fx/particles/ParticleSystem.h"
@@ -382,14 +383,18 @@ class RouterOnThePair : public testing_support::EngineTest {
 
   // Plays the script on the level for 6 s; the "LockHead" lines, as target and head.
   std::vector<std::string> Play(bool inGame) {
-    engine::SceneManager::LoadScene("Lv 1");
-    RunFrames(1);
+    // The start scene's systems stay for the run and load the stored level, whose own copy of the
+    // systems removes itself: the router that steers is the start scene's.
+    engine::SceneManager::LoadScene("Start");
+    RunFrames(3);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Lv 1");
+    EXPECT_EQ(engine::FindObjectsOfType<TouchesManager>().size(), 1u);
     if (GameControl* control = GameControl::Instance())
       control->gameProcess = inGame ? GameProcess::InGame : GameProcess::OutGame;
     engine::InputScript script;
     script.LoadFile((dir_ / "steer.json").string());
     script.InstallFrameHook();
-    RunFrames(359);
+    RunFrames(357);
     std::vector<std::string> locks;
     for (const std::string& line : engine::EventLog::TakeLines()) {
       const auto j = nlohmann::json::parse(line);
