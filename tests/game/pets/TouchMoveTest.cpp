@@ -8,11 +8,11 @@
 #include "engine/core/Transform.h"
 #include "engine/fx/particles/ParticleSystem.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/GameControl.h"
 #include "game/core/Messenger.h"
 #include "game/core/StringMgr.h"
-#include "engine/physics/Collider.h"
 #include "game/pets/TouchMove.h"
 #include "tests/game/pets/PetsFixture.h"
 
@@ -73,7 +73,8 @@ TEST_F(TouchMoveTest, SpeedIsClampedAndTheHeadStaysUprightAfterEveryFrameInAndOu
       Quaternion q = cat.transform()->localRotation();
       EXPECT_EQ(q.x, 0.0f) << inGame;
       EXPECT_EQ(q.z, 0.0f) << inGame;
-      EXPECT_NEAR(std::abs(q.y), std::sin(35.0f * 3.14159265f / 180.0f), 0.2f) << "heading about the vertical kept";
+      EXPECT_NEAR(std::abs(q.y), std::sin(35.0f * 3.14159265f / 180.0f), 0.2f)
+          << "heading about the vertical kept";
     }
     TearDown();
     SetUp();
