@@ -57,6 +57,7 @@ class LockTargetsTest : public testing_support::EngineTest {
     dir_ = fs::temp_directory_path() / ("tethered-locks-" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::copy(TETHERED_TEST_DATA_DIR "/data/assets", dir_, fs::copy_options::recursive);
+    fs::copy(TETHERED_ASSETS_DIR "/Config/layers.json", dir_ / "Config/layers.json");
     fs::create_directories(dir_ / "Resources");
     fs::copy(TETHERED_ASSETS_DIR "/Resources/Locks", dir_ / "Resources/Locks", fs::copy_options::recursive);
     engine::Application::dataPath = dir_.string();
