@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The touch router end to end on the fixture level of tests/game/pets/data/router, with the real
+# systems template (which carries the router) and the real pair: a post stands to the left of the
+# dog and one to the right of the cat, each a lock target. The script drags finger 0 leftwards on
+# the left half and finger 1 rightwards on the right half, then presses Space.
+#
+# Play has not begun in this run (nothing has tapped the in-game panel), so the drags must steer
+# nothing: no head reaches a post, so no "LockHead" is broadcast; a router that steered outside
+# play would bite the dog onto the left post about 0.4 s into the first drag.
+set -euo pipefail
+sim=$1 fixture=$2 assets=$3 out=$4
+rm -rf "$out"
+mkdir -p "$out"
+cp -r "$fixture" "$out/assets"
+mkdir -p "$out/assets/Resources"
+cp -r "$assets/Resources/Systems" "$assets/Resources/Pets" "$assets/Resources/UIPanelTypeJson.json" \
+  "$out/assets/Resources/"
+for f in layers.json mediation.json publisher.json remote-config.json; do cp "$assets/Config/$f" "$out/assets/Config/"; done
+
+# From the start scene, whose systems (and router) stay for the run and load the stored level.
+"$sim" --assets "$out/assets" --data-dir :memory: --seconds 6 \
+  --script "$fixture/steer.json" --events "$out/steer.jsonl"
+
+python3 - "$out" <<'PY'
+import json, sys
+out = sys.argv[1]
+lines = [json.loads(l) for l in open(f"{out}/steer.jsonl")]
+bus = [(l["name"], l["args"]) for l in lines if l["kind"] == "bus"]
+scenes = [l["name"] for l in lines if l["kind"] == "scene"]
+assert scenes == ["Start", "Lv 1"], scenes
+# The router takes the heads the controller announces, from the pair template.
+assert ("CatNDogInit", ["catNdog/Cat", "catNdog/Dog"]) in bus, bus
+assert ("LevelInit", [1]) in bus, bus
+locks = [b for b in bus if b[0] == "LockHead"]
+assert locks == [], f"a head was steered outside play: {locks}"
+end = lines[-1]
+assert end["kind"] == "end" and end["gameProcess"] == "OutGame", end
+PY
+echo "touch router ok"
