@@ -20,6 +20,7 @@
 #include "engine/fx/Renderer.h"
 #include "engine/fx/particles/ParticleSystem.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "engine/io/EventLog.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/Resources.h"
@@ -506,6 +507,79 @@ TEST_F(LockTargetsTest, AnIceCreamLockIsATargetWithoutAReaction) {
   EXPECT_EQ(lock->hingeJoint(), nullptr);
   Messenger::Broadcast(StringMgr::LockHead, static_cast<LockObjectBase*>(lock), Cat());
   EXPECT_FALSE(Cat()->IsLocked());
+}
+
+}  // namespace
+
+namespace {
+
+// The runner's fixture (data/locks-run) with the real systems (and touch router), pair and lock
+// templates. Level 3 stands a DoubleLock post left of the dog and one right of the cat; the script
+// drags finger 0 leftwards on the left half, then finger 1 rightwards on the right half, then
+// touches the left half again.
+class LockTargetsByTouch : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    RegisterGameComponents();
+    dir_ = fs::temp_directory_path() / ("tethered-locks-touch-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::copy(TETHERED_TEST_DATA_DIR "/data/locks-run", dir_, fs::copy_options::recursive);
+    fs::create_directories(dir_ / "Resources");
+    for (const char* r : {"Systems", "Pets", "Locks", "UIPanelTypeJson.json"})
+      fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Resources" / r, dir_ / "Resources" / r, fs::copy_options::recursive);
+    for (const char* f : {"layers.json", "mediation.json", "publisher.json", "remote-config.json"})
+      fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Config" / f, dir_ / "Config" / f);
+    engine::Application::dataPath = dir_.string();
+    engine::Application::persistentDataPath = ":memory:";
+    engine::Resources::UnloadAll();
+    UIPanelManager::ResetForTests();
+    ASSERT_TRUE(engine::SceneFile::InstallSceneLoader());
+    engine::PlayerPrefs::DeleteAll();
+    engine::Input::InstallFrameHook();
+    engine::Input::Reset();
+    engine::EventLog::OpenMemory();
+  }
+  void TearDown() override {
+    engine::EventLog::Close();
+    engine::Input::Reset();
+    EngineTest::TearDown();
+    engine::PlayerPrefs::DeleteAll();
+    UIPanelManager::ResetForTests();
+    engine::Resources::UnloadAll();
+    engine::Application::dataPath = TETHERED_ASSETS_DIR;
+    fs::remove_all(dir_);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(LockTargetsByTouch, FingersBiteBothHeadsOntoThePostsAndControlEnds) {
+  engine::PlayerPrefs::SetInt(StringMgr::CurLevel, 3);
+  engine::SceneManager::LoadScene("Start");
+  RunFrames(3);
+  ASSERT_EQ(engine::SceneManager::GetActiveScene()->name(), "Lv 3");
+  GameControl::Instance()->gameProcess = GameProcess::InGame;
+  engine::EventLog::TakeLines();
+  engine::InputScript script;
+  script.LoadFile((dir_ / "steer-posts.json").string());
+  script.InstallFrameHook();
+  RunFrames(330);
+
+  Strings bus;
+  for (const std::string& line : engine::EventLog::TakeLines()) {
+    const Json j = Json::parse(line);
+    if (j["kind"] == "bus") bus.push_back(j["name"].get<std::string>() + j["args"].dump());
+  }
+  // The second head on a post ends the player's control, so the last touch releases nothing.
+  const Strings expected{"LockHead[\"LeftPost\",\"catNdog/Dog\"]", "LockHead[\"RightPost\",\"catNdog/Cat\"]",
+                         "BouthDeathLock[]"};
+  EXPECT_EQ(bus, expected);
+  auto* dog = GameObject::Find("catNdog/Dog")->GetComponent<TouchMove>();
+  auto* left = GameObject::Find("LeftPost")->GetComponent<SimapleLock>();
+  EXPECT_TRUE(dog->IsLocked());
+  EXPECT_EQ(left->curHead.get(), dog);
+  EXPECT_EQ(left->GetComponentInChildren<engine::HingeJoint>(true)->connectedBody(), dog->rigi.get());
 }
 
 }  // namespace
