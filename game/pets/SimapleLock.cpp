@@ -150,7 +150,8 @@ void SimapleLock::LightTheLamp() {
   if (!found) found = engine::FindObjectOfType<engine::Light>();
   if (!found) {
     // Without a light the win would never be reported; the level stays winnable.
-    engine::Debug::LogWarning(PathOf(gameObject()) + ": TableLamp has no light to light; the win condition counts anyway");
+    engine::Debug::LogWarning(PathOf(gameObject()) +
+                              ": TableLamp has no light to light; the win condition counts anyway");
     Messenger::Broadcast(StringMgr::GetWinCondition);
     return;
   }

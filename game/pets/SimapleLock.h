@@ -25,10 +25,11 @@ enum class LockedType {
   DoubleLock = 7      // hang the head on a hinge; both heads held ends control
 };
 
-TETHERED_ENUM_NAMES(LockedType, {"TableLamp", LockedType::TableLamp}, {"SimapleFollow", LockedType::SimapleFollow},
-                    {"DogHouse", LockedType::DogHouse}, {"PaperClass", LockedType::PaperClass},
-                    {"MailBox", LockedType::MailBox}, {"IceCreamTruck", LockedType::IceCreamTruck},
-                    {"RenderFollow", LockedType::RenderFollow}, {"DoubleLock", LockedType::DoubleLock})
+TETHERED_ENUM_NAMES(LockedType, {"TableLamp", LockedType::TableLamp},
+                    {"SimapleFollow", LockedType::SimapleFollow}, {"DogHouse", LockedType::DogHouse},
+                    {"PaperClass", LockedType::PaperClass}, {"MailBox", LockedType::MailBox},
+                    {"IceCreamTruck", LockedType::IceCreamTruck}, {"RenderFollow", LockedType::RenderFollow},
+                    {"DoubleLock", LockedType::DoubleLock})
 
 // The general-purpose lock target; `lockedType` picks its reaction.
 class SimapleLock : public LockObjectBase {

@@ -67,7 +67,9 @@ void TriggerResoult::Awake() {
   }
 }
 
-void TriggerResoult::OnDestroy() { Messenger::RemoveListener(StringMgr::LevelInit, this, &TriggerResoult::OnLevelInit); }
+void TriggerResoult::OnDestroy() {
+  Messenger::RemoveListener(StringMgr::LevelInit, this, &TriggerResoult::OnLevelInit);
+}
 
 void TriggerResoult::OnLevelInit(int) {
   haveTrigger = false;
@@ -80,7 +82,8 @@ void TriggerResoult::OnTriggerEnter(engine::Collider* other) {
 
   switch (triggerResult) {
     case TriggerResult::TriggerWin:
-      if (BelongsTo(entering, "Balloon") || BelongsTo(entering, "BalloonSimapleUp") || BelongsTo(entering, "Strop")) {
+      if (BelongsTo(entering, "Balloon") || BelongsTo(entering, "BalloonSimapleUp") ||
+          BelongsTo(entering, "Strop")) {
         WarnOnce("balloons and the rope slide");
         return;
       }

@@ -26,13 +26,14 @@ enum class TriggerResult {
   HumanFood = 101          // the boy eats, or the pets ate his food
 };
 
-TETHERED_ENUM_NAMES(TriggerResult, {"TriggerWin", TriggerResult::TriggerWin}, {"DelayWin", TriggerResult::DelayWin},
+TETHERED_ENUM_NAMES(TriggerResult, {"TriggerWin", TriggerResult::TriggerWin},
+                    {"DelayWin", TriggerResult::DelayWin},
                     {"TriggerCandyWin", TriggerResult::TriggerCandyWin},
                     {"TriggerBarrowWin", TriggerResult::TriggerBarrowWin},
                     {"TriggerShipWin", TriggerResult::TriggerShipWin},
                     {"TriggerFootballWin", TriggerResult::TriggerFootballWin},
-                    {"TriggerBoyWin", TriggerResult::TriggerBoyWin}, {"TriggerFail", TriggerResult::TriggerFail},
-                    {"HumanFood", TriggerResult::HumanFood})
+                    {"TriggerBoyWin", TriggerResult::TriggerBoyWin},
+                    {"TriggerFail", TriggerResult::TriggerFail}, {"HumanFood", TriggerResult::HumanFood})
 
 // An invisible trigger volume that reports a win condition or fails the level when the right thing
 // enters it. Armed again at every level start.

@@ -53,7 +53,8 @@ void WinCondition::OnLock(LockObjectBase* obj, TouchMove* lockHead) {
   if (VFX)
     VFX->Play();
   else  // the goal is reached all the same; only the effect is missing
-    engine::Debug::LogWarning(PathOf(gameObject()) + ": WinCondition has no VFX to play; the win condition counts anyway");
+    engine::Debug::LogWarning(PathOf(gameObject()) +
+                              ": WinCondition has no VFX to play; the win condition counts anyway");
   if (_hingeJoint && lockHead->rigi) {
     lockHead->rigi->SetConstraints(engine::RigidbodyConstraints::None);
     _hingeJoint->SetConnectedBody(lockHead->rigi);

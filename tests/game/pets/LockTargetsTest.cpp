@@ -104,7 +104,9 @@ class LockTargetsTest : public testing_support::EngineTest {
     EXPECT_NE(go, nullptr) << path;
     return go;
   }
-  static TouchMove* Head(const std::string& name) { return Obj("catNdog/" + name)->GetComponent<TouchMove>(); }
+  static TouchMove* Head(const std::string& name) {
+    return Obj("catNdog/" + name)->GetComponent<TouchMove>();
+  }
   static TouchMove* Cat() { return Head("Cat"); }
   static TouchMove* Dog() { return Head("Dog"); }
   // Puts the head's body in the target's lock collider; the next physics step reports the touch.
@@ -129,9 +131,11 @@ class LockTargetsTest : public testing_support::EngineTest {
     for (auto& text : engine::EventLog::TakeLines()) {
       Json j = Json::parse(text);
       if (j["kind"] == "bus")
-        out.push_back({j["name"].get<std::string>() + j["args"].dump(), j["t"].get<double>(), j["f"].get<int>(), true});
+        out.push_back(
+            {j["name"].get<std::string>() + j["args"].dump(), j["t"].get<double>(), j["f"].get<int>(), true});
       else if (j["kind"] == "log")
-        out.push_back({j["level"].get<std::string>() + ": " + j["text"].get<std::string>(), j["t"].get<double>(), j["f"].get<int>(), false});
+        out.push_back({j["level"].get<std::string>() + ": " + j["text"].get<std::string>(),
+                       j["t"].get<double>(), j["f"].get<int>(), false});
     }
     return out;
   }
@@ -204,7 +208,8 @@ TEST_F(LockTargetsTest, TheLampHoldsTheHeadLightsUpAndWins) {
   EXPECT_TRUE(Cat()->IsLocked());
   EXPECT_EQ(hook->connectedBody(), Cat()->rigi.get()) << "the head hangs from the lamp's hook";
   EXPECT_EQ(Cat()->rigi->constraints(), engine::RigidbodyConstraints::None);
-  EXPECT_FALSE(lamp->transform()->Find("Hint")->gameObject()->activeSelf()) << "the hint goes with the first lock";
+  EXPECT_FALSE(lamp->transform()->Find("Hint")->gameObject()->activeSelf())
+      << "the hint goes with the first lock";
   Strings first = Bus();
   EXPECT_EQ((Strings{first.begin(), first.begin() + 2}),
             (Strings{"LockHead[\"Lamp\",\"catNdog/Cat\"]", "BouthDeathLock[]"}));
@@ -227,7 +232,8 @@ TEST_F(LockTargetsTest, OnlyTheDogGoesIntoTheKennelForGood) {
   GameObject* kennel = Obj("Kennel");
   Touch(Cat(), kennel);
   EXPECT_FALSE(Cat()->IsLocked());
-  EXPECT_FALSE(kennel->transform()->Find("Hint")->gameObject()->activeSelf()) << "the hint goes even for the cat";
+  EXPECT_FALSE(kennel->transform()->Find("Hint")->gameObject()->activeSelf())
+      << "the hint goes even for the cat";
   EXPECT_TRUE(kennel->GetComponent<engine::Collider>()->enabled());
   for (auto& line : Bus()) EXPECT_EQ(line, "LockHead[\"Kennel\",\"catNdog/Cat\"]");
   Park(Cat());
@@ -241,7 +247,8 @@ TEST_F(LockTargetsTest, OnlyTheDogGoesIntoTheKennelForGood) {
   }
   ASSERT_TRUE(Dog()->IsLocked());
   EXPECT_TRUE(Dog()->deathLock);
-  for (auto* collider : kennel->GetComponentsInChildren<engine::Collider>(true)) EXPECT_FALSE(collider->enabled());
+  for (auto* collider : kennel->GetComponentsInChildren<engine::Collider>(true))
+    EXPECT_FALSE(collider->enabled());
   std::vector<Line> lines;
   for (auto& l : Take())
     if (l.bus) lines.push_back(l);
@@ -307,7 +314,8 @@ TEST_F(LockTargetsTest, TheMailboxGivesTheLetter) {
     EXPECT_EQ(Failed(), !c.wins) << c.head << ": the torn letter fails the level";
     EXPECT_EQ(GameControl::Instance()->FailByDog, !c.wins);
     if (!c.wins) {
-      EXPECT_FALSE(letter->transform()->Find("Envelope")->gameObject()->GetComponent<engine::Renderer>()->enabled());
+      EXPECT_FALSE(
+          letter->transform()->Find("Envelope")->gameObject()->GetComponent<engine::Renderer>()->enabled());
       EXPECT_TRUE(letter->transform()->Find("Breaks")->gameObject()->activeSelf());
     }
     TearDown();
@@ -394,9 +402,12 @@ TEST_F(LockTargetsTest, TheCandyJarCountsEveryCandyOnce) {
   Play();
   GameObject* jar = Obj("CandyGoal");
   EXPECT_FALSE(jar->GetComponent<engine::Renderer>() && jar->GetComponent<engine::Renderer>()->enabled());
-  GameObject* red = engine::InstantiateTemplate("Locks/Candy", Vector3{0, 30, 0}, engine::Quaternion::identity());
-  GameObject* blue = engine::InstantiateTemplate("Locks/Candy", Vector3{5, 30, 0}, engine::Quaternion::identity());
-  GameObject* sock = engine::InstantiateTemplate("Locks/Candy", Vector3{10, 30, 0}, engine::Quaternion::identity());
+  GameObject* red =
+      engine::InstantiateTemplate("Locks/Candy", Vector3{0, 30, 0}, engine::Quaternion::identity());
+  GameObject* blue =
+      engine::InstantiateTemplate("Locks/Candy", Vector3{5, 30, 0}, engine::Quaternion::identity());
+  GameObject* sock =
+      engine::InstantiateTemplate("Locks/Candy", Vector3{10, 30, 0}, engine::Quaternion::identity());
   sock->SetName("Sock");
   for (auto* go : {red, blue, sock}) go->GetComponent<engine::Rigidbody>()->SetUseGravity(false);
   RunFrames(2);
@@ -433,8 +444,7 @@ TEST_F(LockTargetsTest, ResultTriggersForHeads) {
     Touch(Cat(), Obj(c.trigger));
     Park(Cat());
     Touch(Cat(), Obj(c.trigger));  // a fired win trigger waits for the next level start
-    EXPECT_EQ(Failed(), c.fails)
-        << c.trigger << " " << engine::EnumToString(c.process);
+    EXPECT_EQ(Failed(), c.fails) << c.trigger << " " << engine::EnumToString(c.process);
     EXPECT_EQ(Count(Bus(), "GetWinCondition[]"), c.wins) << c.trigger;
     TearDown();
     SetUp();
@@ -471,19 +481,23 @@ TEST_F(LockTargetsTest, MissingPiecesStillReportTheWin) {
   RunFrames(2);
   GameControl::Instance()->gameProcess = GameProcess::InGame;
   std::vector<Line> load = Take();
-  EXPECT_EQ(Count(Logs(load), "warning: ShipGoal: TriggerResoult does not handle the TriggerShipWin kind yet; it "
-                              "does nothing for them"),
+  EXPECT_EQ(Count(Logs(load),
+                  "warning: ShipGoal: TriggerResoult does not handle the TriggerShipWin kind yet; it "
+                  "does nothing for them"),
             1);
 
   Touch(Cat(), Obj("BareLamp"));
   std::vector<Line> lamp = Take();
-  EXPECT_TRUE(Contains(Logs(lamp), "warning: BareLamp: TableLamp has no light to light; the win condition counts anyway"));
-  EXPECT_EQ(Only(lamp, true), (Strings{"LockHead[\"BareLamp\",\"catNdog/Cat\"]", "BouthDeathLock[]", "GetWinCondition[]", "GameWin[]"}));
+  EXPECT_TRUE(Contains(
+      Logs(lamp), "warning: BareLamp: TableLamp has no light to light; the win condition counts anyway"));
+  EXPECT_EQ(Only(lamp, true), (Strings{"LockHead[\"BareLamp\",\"catNdog/Cat\"]", "BouthDeathLock[]",
+                                       "GetWinCondition[]", "GameWin[]"}));
 
   GameControl::Instance()->gameProcess = GameProcess::InGame;
   Touch(Dog(), Obj("BareGoal"));
   std::vector<Line> goal = Take();
-  EXPECT_TRUE(Contains(Logs(goal), "warning: BareGoal: WinCondition has no VFX to play; the win condition counts anyway"));
+  EXPECT_TRUE(Contains(
+      Logs(goal), "warning: BareGoal: WinCondition has no VFX to play; the win condition counts anyway"));
   EXPECT_TRUE(Dog()->deathLock);
 
   GameObject* balloon = Obj("Balloon");
@@ -494,8 +508,9 @@ TEST_F(LockTargetsTest, MissingPiecesStillReportTheWin) {
     RunFrames(3);
   }
   std::vector<Line> flights = Take();
-  EXPECT_EQ(Count(Logs(flights), "warning: BalloonGoal: TriggerResoult does not handle balloons and the rope slide yet; "
-                                 "it does nothing for them"),
+  EXPECT_EQ(Count(Logs(flights),
+                  "warning: BalloonGoal: TriggerResoult does not handle balloons and the rope slide yet; "
+                  "it does nothing for them"),
             1);
   for (auto& l : flights) EXPECT_EQ(l.what.find("GetWinCondition"), std::string::npos);
 }
@@ -527,7 +542,8 @@ class LockTargetsByTouch : public testing_support::EngineTest {
     fs::copy(TETHERED_TEST_DATA_DIR "/data/locks-run", dir_, fs::copy_options::recursive);
     fs::create_directories(dir_ / "Resources");
     for (const char* r : {"Systems", "Pets", "Locks", "UIPanelTypeJson.json"})
-      fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Resources" / r, dir_ / "Resources" / r, fs::copy_options::recursive);
+      fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Resources" / r, dir_ / "Resources" / r,
+               fs::copy_options::recursive);
     for (const char* f : {"layers.json", "mediation.json", "publisher.json", "remote-config.json"})
       fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Config" / f, dir_ / "Config" / f);
     engine::Application::dataPath = dir_.string();
