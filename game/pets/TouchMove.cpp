@@ -88,7 +88,9 @@ void TouchMove::Start() { grassLevel = SceneHasGrassController(); }
 
 void TouchMove::OnEnable() { Messenger::AddListener(StringMgr::BouthLock, this, &TouchMove::OnUseOtherMove); }
 
-void TouchMove::OnDisable() { Messenger::RemoveListener(StringMgr::BouthLock, this, &TouchMove::OnUseOtherMove); }
+void TouchMove::OnDisable() {
+  Messenger::RemoveListener(StringMgr::BouthLock, this, &TouchMove::OnUseOtherMove);
+}
 
 void TouchMove::Update() {
   if (!InPlay()) return;

@@ -27,7 +27,9 @@ namespace fs = std::filesystem;
 
 namespace pets_test {
 
-void AcceptingLock::OnEnable() { Messenger::AddListener(StringMgr::LockHead, this, &AcceptingLock::OnHeadLocked); }
+void AcceptingLock::OnEnable() {
+  Messenger::AddListener(StringMgr::LockHead, this, &AcceptingLock::OnHeadLocked);
+}
 void AcceptingLock::OnDisable() {
   Messenger::RemoveListener(StringMgr::LockHead, this, &AcceptingLock::OnHeadLocked);
 }
@@ -43,7 +45,8 @@ void PetsTest::SetUp() {
   fs::copy(TETHERED_TEST_DATA_DIR "/data/assets", dir_, fs::copy_options::recursive);
   fs::create_directories(dir_ / "Resources");
   for (const char* r : {"Systems", "Pets"})
-    fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Resources" / r, dir_ / "Resources" / r, fs::copy_options::recursive);
+    fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Resources" / r, dir_ / "Resources" / r,
+             fs::copy_options::recursive);
   for (const char* f : {"layers.json", "mediation.json", "publisher.json", "remote-config.json"})
     fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Config" / f, dir_ / "Config" / f);
   engine::Application::dataPath = dir_.string();
@@ -86,7 +89,8 @@ void PetsTest::LoadLevel(bool inGame) {
 TouchMove& PetsTest::Cat() { return *engine::GameObject::Find("catNdog/Cat")->GetComponent<TouchMove>(); }
 TouchMove& PetsTest::Dog() { return *engine::GameObject::Find("catNdog/Dog")->GetComponent<TouchMove>(); }
 
-engine::GameObject* PetsTest::SpawnBox(const std::string& name, engine::Vector3 position, engine::Vector3 size) {
+engine::GameObject* PetsTest::SpawnBox(const std::string& name, engine::Vector3 position,
+                                       engine::Vector3 size) {
   engine::GameObject* box = engine::SceneManager::GetActiveScene()->CreateRoot(name);
   box->transform()->SetPosition(position);
   box->AddComponent<engine::BoxCollider>()->SetSize(size);

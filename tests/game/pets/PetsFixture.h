@@ -42,7 +42,8 @@ class PetsTest : public testing_support::EngineTest {
   // collider), with a lock target on it.
   template <class T>
   static T* SpawnTarget(TouchMove& at, CatOrDog suit);
-  static engine::GameObject* SpawnBox(const std::string& name, engine::Vector3 position, engine::Vector3 size);
+  static engine::GameObject* SpawnBox(const std::string& name, engine::Vector3 position,
+                                      engine::Vector3 size);
   // "Name[args]" of every bus line since the last call.
   static std::vector<std::string> Bus();
   static std::vector<std::string> Bus(const std::string& name);

@@ -30,7 +30,9 @@ class RopeColliderResolverTest : public PetsTest {
     c.distance = distance;
     return c;
   }
-  static void Report(const std::vector<RopeContact>& contacts) { Solver().OnCollision().Invoke(&Solver(), contacts); }
+  static void Report(const std::vector<RopeContact>& contacts) {
+    Solver().OnCollision().Invoke(&Solver(), contacts);
+  }
 };
 
 TEST_F(RopeColliderResolverTest, GrassGoesOnlyWhenTheRopeTouchesItAndItsNameSaysGrass) {
@@ -40,7 +42,7 @@ TEST_F(RopeColliderResolverTest, GrassGoesOnlyWhenTheRopeTouchesItAndItsNameSays
     bool removed;
   };
   const Case cases[] = {
-      {"Grass 1", 0.01f, false}, {"Grass 1", 0.009f, true}, {"Grass 1", -0.05f, true},
+      {"Grass 1", 0.01f, false},  {"Grass 1", 0.009f, true},      {"Grass 1", -0.05f, true},
       {"grass 1", -0.05f, false}, {"TallGrassPatch", 0.0f, true}, {"Bush", -0.05f, false},
   };
   LoadLevel(true);

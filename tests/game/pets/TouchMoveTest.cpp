@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/particles/ParticleSystem.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/GameControl.h"
 #include "game/core/Messenger.h"
 #include "game/core/StringMgr.h"
-#include "engine/physics/Collider.h"
 #include "game/pets/TouchMove.h"
 #include "tests/game/pets/PetsFixture.h"
 
@@ -58,6 +61,8 @@ TEST_F(TouchMoveTest, TheTemplateCarriesTwoHeadsThatKnowEachOther) {
     }
     // Resting on the ground, not sunk into it or flying.
     EXPECT_NEAR(head->transform()->position().y, 0.45f, 0.05f) << head->gameObject()->name();
+    head->AnimalShout();
+    EXPECT_TRUE(head->shoutVfx->isPlaying()) << head->gameObject()->name();
   }
 }
 
@@ -73,7 +78,8 @@ TEST_F(TouchMoveTest, SpeedIsClampedAndTheHeadStaysUprightAfterEveryFrameInAndOu
       Quaternion q = cat.transform()->localRotation();
       EXPECT_EQ(q.x, 0.0f) << inGame;
       EXPECT_EQ(q.z, 0.0f) << inGame;
-      EXPECT_NEAR(std::abs(q.y), std::sin(35.0f * 3.14159265f / 180.0f), 0.2f) << "heading about the vertical kept";
+      EXPECT_NEAR(std::abs(q.y), std::sin(35.0f * 3.14159265f / 180.0f), 0.2f)
+          << "heading about the vertical kept";
     }
     TearDown();
     SetUp();
@@ -261,6 +267,56 @@ TEST_F(TouchMoveTest, FreezingAndBothLockSetTheHeadsState) {
   Messenger::Broadcast(StringMgr::BouthLock);
   EXPECT_TRUE(cat.isOtherMoving);
   EXPECT_TRUE(Dog().isOtherMoving);
+}
+
+// The fixture has no grass controller, so it is no grass level; with one, the rope between the
+// heads mows the wheat it sweeps through.
+TEST_F(TouchMoveTest, TheCatsHeadMowsWheatBetweenThePetsInAGrassLevel) {
+  LoadLevel(true);
+  TouchMove& cat = Cat();
+  EXPECT_FALSE(cat.grassLevel);
+  engine::GameObject* field = engine::SceneManager::GetActiveScene()->CreateRoot("Field");
+  const int wheat = engine::LayerMask::NameToLayer("Wheat");
+  ASSERT_GE(wheat, 0);
+  auto stalk = [&](const char* name, Vector3 at) {
+    engine::GameObject* s = SpawnBox(name, at, {0.08f, 0.8f, 0.08f});
+    s->layer = wheat;
+    s->transform()->SetParent(field->transform());
+    return s;
+  };
+  const Vector3 mid = (cat.transform()->position() + Dog().transform()->position()) * 0.5f;
+  engine::GameObject* between = stalk("Between", mid);
+  engine::GameObject* aside = stalk("Aside", mid + Vector3{0, 0, 2});
+  RunFrames(2);
+  EXPECT_TRUE(between->GetComponent<engine::Collider>()->enabled()) << "not a grass level: nothing is mown";
+  cat.grassLevel = true;
+  RunFrames(1);
+  EXPECT_FALSE(between->GetComponent<engine::Collider>()->enabled());
+  EXPECT_EQ(between->transform()->parent(), nullptr);
+  EXPECT_TRUE(aside->GetComponent<engine::Collider>()->enabled());
+  EXPECT_EQ(aside->transform()->parent(), field->transform());
+  RunFrames(30);
+  EXPECT_TRUE(between->activeSelf()) << "still falling over";
+  RunFrames(10);
+  EXPECT_FALSE(between->activeSelf());
+  EXPECT_NEAR(between->transform()->eulerAngles().z, 90.0f, 0.5f);
+  EXPECT_TRUE(aside->activeSelf());
+}
+
+// Six torque pulses about the head's up axis, 0.1 s apart, each turning it the other way.
+TEST_F(TouchMoveTest, AShakeTurnsTheHeadToAndFro) {
+  LoadLevel(true);
+  TouchMove& dog = Dog();
+  dog.ShakeHead();
+  std::string turns;
+  for (int frame = 0; frame < 45; ++frame) {
+    RunFrames(1);
+    const float spin = dog.rigi->angularVelocity().y;
+    const char sign = spin > 0.5f ? '+' : spin < -0.5f ? '-' : '0';
+    if (turns.empty() || turns.back() != sign) turns += sign;
+  }
+  EXPECT_EQ(turns.substr(0, 6), "+-+-+-");
+  EXPECT_EQ(turns.find_first_of("+-", 6), std::string::npos) << turns << ": no pulse after the sixth";
 }
 
 TEST_F(TouchMoveTest, APushMovesTheHeadAlongItsDirection) {
