@@ -59,7 +59,7 @@ void TouchesManager::Update() {
     StopBoth();
     return;
   }
-  // Copies: a head's reaction may not reach the input, but the list is the engine's.
+  // Copied: handling a touch runs game code (a head's unlock broadcasts) while the list is read.
   const engine::Touch first = touches[0];
   const bool two = touches.size() >= 2;
   const engine::Touch second = two ? touches[1] : engine::Touch{};
@@ -83,7 +83,7 @@ int TouchesManager::FingerSlot(int fingerId) {
 
 void TouchesManager::HandleTouch(const engine::Touch& touch) {
   const int slot = FingerSlot(touch.fingerId);
-  if (slot < 0) return;
+  if (slot < 0 || !CatHead || !DogHead) return;  // the first touch's reactions may have ended the level
   switch (touch.phase) {
     case engine::TouchPhase::Began:
       TouchDown(touch, slot);

@@ -61,8 +61,6 @@ class TouchesManager : public engine::MonoBehaviour {
     panelHooks_ = panel;
   }
 
-  float deltaDis() const { return deltaDis_; }
-
   // The horizontal world direction of a drag on screen, seen through the main camera; zero without
   // one.
   static engine::Vector3 CalculateDirWithCameraXOZ(engine::Vector3 screenDir);

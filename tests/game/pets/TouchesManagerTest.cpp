@@ -97,21 +97,19 @@ class TouchesManagerTest : public testing_support::EngineTest {
     engine::Input::QueueTouch(id, phase, {x, y});
     RunFrames(1);
   }
-  static Vector3 Velocity(TouchMove* head) { return head->rigi->velocity(); }
   static Vector3 Horizontal(TouchMove* head) {
-    Vector3 v = Velocity(head);
+    Vector3 v = head->rigi->velocity();
     v.y = 0;
     return v;
   }
-  void ExpectMoving(TouchMove* head, Vector3 dir) {
+  static void ExpectMoving(TouchMove* head, Vector3 dir) {
     const Vector3 v = Horizontal(head);
-    EXPECT_GT(v.magnitude(), 0.5f) << head->gameObject()->name() << " " << v.x << "," << v.y << "," << v.z
-                                   << " at " << head->transform()->position().x << ","
-                                   << head->transform()->position().z;
-    EXPECT_NEAR(Vector3::Distance(v.normalized(), dir), 0, 1e-3f)
-        << head->gameObject()->name() << " " << v.x << "," << v.y << "," << v.z;
+    SCOPED_TRACE(head->gameObject()->name() + " at velocity " + std::to_string(v.x) + ", " +
+                 std::to_string(v.z));
+    EXPECT_GT(v.magnitude(), 0.5f);
+    EXPECT_NEAR(Vector3::Distance(v.normalized(), dir), 0, 1e-3f);
   }
-  void ExpectStill(TouchMove* head) {
+  static void ExpectStill(TouchMove* head) {
     EXPECT_LT(Horizontal(head).magnitude(), 1e-4f) << head->gameObject()->name();
   }
 
