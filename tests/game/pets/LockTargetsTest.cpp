@@ -162,6 +162,18 @@ bool Contains(const Strings& lines, const std::string& what) {
   return std::find(lines.begin(), lines.end(), what) != lines.end();
 }
 
+// The showcase stands one copy of every template: none may carry a key or reference that does not
+// load (a typo in a template is a warning, which would leave a target without its piece).
+TEST_F(LockTargetsTest, EveryTemplateLoadsWithoutAWord) {
+  engine::SceneManager::LoadScene("LockShowcase");
+  RunFrames(2);
+  EXPECT_EQ(Logs(Take()), Strings{});
+  for (const char* name :
+       {"TableLamp", "DogHouse", "PaperClass", "MailBox", "IceCreamTruck", "DoubleLockPost", "FollowBone",
+        "PaintRoller", "CatGoal", "DogGoal", "CandyGoal", "Candy", "Hole", "Water", "FinishFlag"})
+    EXPECT_NE(GameObject::Find(name), nullptr) << name;
+}
+
 TEST_F(LockTargetsTest, FollowersStickToTheCatAndIgnoreTheDog) {
   struct Case {
     const char* target;
