@@ -1,0 +1,122 @@
+#include "TriggerResoult.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/fx/Renderer.h"
+#include "engine/fx/particles/ParticleSystem.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/FieldTable.h"
+#include "engine/physics/Collider.h"
+#include "game/core/GameControl.h"
+#include "game/core/Messenger.h"
+#include "game/core/StringMgr.h"
+#include "game/pets/TouchMove.h"
+
+namespace {
+
+std::string PathOf(const engine::GameObject* go) {
+  std::string path = go->name();
+  for (auto* t = go->transform()->parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
+  return path;
+}
+
+// The object or one of its parents carries a component registered as `type` (a placeholder of a
+// type this build does not know counts too).
+bool BelongsTo(const engine::GameObject* go, std::string_view type) {
+  for (; go; go = go->transform()->parent() ? go->transform()->parent()->gameObject() : nullptr)
+    for (auto* c : go->GetComponents<engine::Component>())
+      if (engine::ComponentRegistry::NameOf(*c) == type) return true;
+  return false;
+}
+
+bool NamedCandy(const std::string& name) {
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  return lower.find("candy") != std::string::npos;
+}
+
+}  // namespace
+
+void TriggerResoult::Reflect(engine::FieldTable<TriggerResoult>& t) {
+  t.Field("triggerResult", &TriggerResoult::triggerResult);
+  t.Field("VFXs", &TriggerResoult::VFXs);
+  t.Field("TargetPoint", &TriggerResoult::TargetPoint);
+  t.Field("haveTrigger", &TriggerResoult::haveTrigger);
+  t.Field("objects", &TriggerResoult::objects);
+}
+
+TETHERED_COMPONENT(TriggerResoult)
+
+void TriggerResoult::Awake() {
+  if (triggerResult != TriggerResult::HumanFood)
+    if (auto* renderer = GetComponent<engine::Renderer>()) renderer->SetEnabled(false);
+  Messenger::AddListener(StringMgr::LevelInit, this, &TriggerResoult::OnLevelInit);
+  switch (triggerResult) {
+    case TriggerResult::TriggerWin:
+    case TriggerResult::DelayWin:
+    case TriggerResult::TriggerCandyWin:
+    case TriggerResult::TriggerFail:
+      break;
+    default:
+      WarnOnce(("the " + std::string(engine::EnumToString(triggerResult)) + " kind").c_str());
+  }
+}
+
+void TriggerResoult::OnDestroy() {
+  Messenger::RemoveListener(StringMgr::LevelInit, this, &TriggerResoult::OnLevelInit);
+}
+
+void TriggerResoult::OnLevelInit(int) {
+  haveTrigger = false;
+  gameObject()->SetActive(true);
+}
+
+void TriggerResoult::OnTriggerEnter(engine::Collider* other) {
+  engine::GameObject* entering = other->gameObject();
+  if (haveTrigger || std::find(objects.begin(), objects.end(), entering) != objects.end()) return;
+
+  switch (triggerResult) {
+    case TriggerResult::TriggerWin:
+      if (BelongsTo(entering, "Balloon") || BelongsTo(entering, "BalloonSimapleUp") ||
+          BelongsTo(entering, "Strop")) {
+        WarnOnce("balloons and the rope slide");
+        return;
+      }
+      [[fallthrough]];
+    case TriggerResult::DelayWin:
+      // Only a collider on the head's own object: a child collider of a head is not the head.
+      if (!entering->GetComponent<TouchMove>()) return;
+      haveTrigger = true;
+      PlayVFXs();
+      Messenger::Broadcast(StringMgr::GetWinCondition);
+      break;
+    case TriggerResult::TriggerCandyWin:
+      if (!NamedCandy(entering->name())) return;
+      objects.push_back(entering);
+      Messenger::Broadcast(StringMgr::GetWinCondition);
+      break;
+    case TriggerResult::TriggerFail:
+      if (!entering->GetComponentInParent<TouchMove>()) return;
+      if (GameControl* gc = GameControl::Instance()) gc->GameFail();
+      break;
+    default:
+      break;  // warned about when the trigger was made
+  }
+}
+
+void TriggerResoult::PlayVFXs() {
+  for (auto& vfx : VFXs)
+    if (vfx) vfx->Play();
+}
+
+void TriggerResoult::WarnOnce(const char* what) {
+  if (warned_) return;
+  warned_ = true;
+  engine::Debug::LogWarning(PathOf(gameObject()) + ": TriggerResoult does not handle " + what +
+                            " yet; it does nothing for them");
+}
