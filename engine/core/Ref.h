@@ -30,7 +30,11 @@ class Ref {
 
   bool operator==(const Ref& o) const { return get() == o.get(); }
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
-  bool operator==(const T* p) const { return get() == p; }
+  // A template, so that `ref == ptr` for any pointer to T is an exact match: with a plain
+  // `const T*` overload clang finds it ambiguous with the built-in compare through `operator T*`.
+  template <class U>
+  requires std::is_convertible_v<U*, const T*>
+  bool operator==(U* p) const { return get() == p; }
 
   // True when this handle was ever set, even if its object is gone since.
   bool wasAssigned() const { return generation_ != 0; }

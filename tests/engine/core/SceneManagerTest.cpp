@@ -27,7 +27,7 @@ class SceneLoads : public testing_support::EngineTest {
       scene.CreateRoot(scene.name() + "-root")->AddComponent<Probe>();
       return true;
     });
-    loaded_ = SceneManager::sceneLoaded().AddListener([this](Scene* s, LoadSceneMode) {
+    loaded_ = SceneManager::sceneLoaded().AddListener([](Scene* s, LoadSceneMode) {
       ProbeLog().push_back("loaded " + s->name() + " #" + std::to_string(s->buildIndex()));
     });
     ProbeLog().clear();
