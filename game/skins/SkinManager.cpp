@@ -104,6 +104,7 @@ const SkinInfo* SkinManager::FindSkin(const std::string& id) const {
 }
 
 void SkinManager::Awake() {
+  awoken_ = true;
   LoadCatalogue();
   LuckySkins.clear();
   for (auto& id : luckySkinIDs) {
@@ -118,9 +119,9 @@ void SkinManager::Awake() {
     PlayerPrefs::SetString(StringMgr::CurModelSkinID, "");
     PlayerPrefs::SetInt(StringMgr::DefaultMatSkinID, 1);
   }
-  GameControl::skinCatalogueIDs = [] {
+  GameControl::skinCatalogueIDs = [this] {
     std::vector<std::string> ids;
-    for (auto& skin : SkinManager::Instance()->skinsInfo) ids.push_back(skin.ID);
+    for (auto& skin : skinsInfo) ids.push_back(skin.ID);
     return ids;
   };
 }
@@ -132,7 +133,8 @@ void SkinManager::OnDisable() {
 }
 
 void SkinManager::OnDestroy() {
-  GameControl::skinCatalogueIDs = nullptr;
+  // A copy of the systems that never woke leaves the live manager's hook alone.
+  if (awoken_) GameControl::skinCatalogueIDs = nullptr;
   Singleton<SkinManager>::OnDestroy();
 }
 

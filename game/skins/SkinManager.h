@@ -70,4 +70,6 @@ class SkinManager : public Singleton<SkinManager> {
  private:
   // Takes the model skin off; `store` says whether this is a real change of the worn skins.
   void TakeOffModelSkin(bool store);
+
+  bool awoken_ = false;
 };
