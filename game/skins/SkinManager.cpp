@@ -50,6 +50,17 @@ engine::GameObject* CopyUnder(const std::string& templatePath, engine::Transform
   return engine::InstantiateTemplate(templatePath, parent);
 }
 
+// The pets are built of many parts (eyes, nose, stripes) with materials of their own; a skin
+// recolours the fur, which is every part that shares the material of the model's first renderer.
+void CaptureFur(engine::Transform* model, std::vector<engine::Ref<engine::Renderer>>& out) {
+  if (!model) return;
+  auto renderers = model->gameObject()->GetComponentsInChildren<engine::Renderer>();
+  if (renderers.empty()) return;
+  const auto fur = renderers.front()->sharedMaterial();
+  for (auto* r : renderers)
+    if (r->sharedMaterial() == fur) out.emplace_back(r);
+}
+
 }  // namespace
 
 void SkinManager::LoadCatalogue() {
@@ -165,10 +176,8 @@ void SkinManager::OnCatNDogInit(TouchMove* cat, TouchMove* dog) {
   SkinModels.clear();
   WholeSkinModes.clear();
   if (!cat || !dog) return;
-  if (auto* model = FirstChild(cat->transform()))
-    for (auto* r : model->gameObject()->GetComponentsInChildren<engine::Renderer>()) CatRenderers.emplace_back(r);
-  if (auto* model = FirstChild(dog->transform()))
-    for (auto* r : model->gameObject()->GetComponentsInChildren<engine::Renderer>()) DogRenderers.emplace_back(r);
+  CaptureFur(FirstChild(cat->transform()), CatRenderers);
+  CaptureFur(FirstChild(dog->transform()), DogRenderers);
   if (auto* pair = cat->transform()->parent())
     ropeRenerer = pair->gameObject()->GetComponentInChildren<engine::RopeRenderer>(true);
   CatTrans = FirstChild(FirstChild(FirstChild(cat->transform())));
