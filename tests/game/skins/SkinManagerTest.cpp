@@ -43,7 +43,7 @@ class SkinsTest : public testing_support::EngineTest {
     fs::remove_all(dir_);
     fs::copy(TETHERED_TEST_DATA_DIR "/data/assets", dir_, fs::copy_options::recursive);
     fs::create_directories(dir_ / "Resources");
-    for (const char* r : {"Systems", "Pets", "Skins", "TempMat"})
+    for (const char* r : {"Systems", "Pets", "Skins", "TempMat", "Icon"})
       fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Resources" / r, dir_ / "Resources" / r,
                fs::copy_options::recursive);
     for (const char* f : {"layers.json", "mediation.json", "publisher.json", "remote-config.json"})
@@ -123,6 +123,7 @@ TEST_F(SkinsTest, FirstRunOwnsAndWearsTheDefaultSkin) {
   EXPECT_EQ(Skins().CurMatSkinID(), "000");
   EXPECT_EQ(Skins().CurModelSkinID(), "");
   EXPECT_GE(Skins().skinsInfo.size(), 12u);
+  for (auto& skin : Skins().skinsInfo) EXPECT_NE(skin.Icon(), nullptr) << skin.ID;
   EXPECT_EQ(CatColor(), MatColor("Skins/000/CatMat"));
   EXPECT_EQ(RopeColor(), MatColor("Skins/000/RopeMat"));
   EXPECT_TRUE(SkinProblems().empty()) << SkinProblems().front();
