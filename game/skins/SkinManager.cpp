@@ -137,7 +137,9 @@ void SkinManager::Awake() {
   };
 }
 
-void SkinManager::OnEnable() { Messenger::AddListener(StringMgr::CatNDogInit, this, &SkinManager::OnCatNDogInit); }
+void SkinManager::OnEnable() {
+  Messenger::AddListener(StringMgr::CatNDogInit, this, &SkinManager::OnCatNDogInit);
+}
 
 void SkinManager::OnDisable() {
   Messenger::RemoveListener(StringMgr::CatNDogInit, this, &SkinManager::OnCatNDogInit);
@@ -153,7 +155,9 @@ std::string SkinManager::CurMatSkinID() const {
   return PlayerPrefs::GetString(StringMgr::CurMatSkinID, StringMgr::DefaultMatSkinID);
 }
 
-std::string SkinManager::CurModelSkinID() const { return PlayerPrefs::GetString(StringMgr::CurModelSkinID, ""); }
+std::string SkinManager::CurModelSkinID() const {
+  return PlayerPrefs::GetString(StringMgr::CurModelSkinID, "");
+}
 
 bool SkinManager::CheckSkinGot(const SkinInfo& skin) const { return PlayerPrefs::GetInt(skin.ID, 0) == 1; }
 
@@ -226,8 +230,8 @@ void SkinManager::PutOnSkin(const SkinInfo& skin, bool putOnSkin) {
     }
   }
   if (putOnSkin) {
-    PlayerPrefs::SetString(skin.skinType == SkinType::SkinModel ? StringMgr::CurModelSkinID : StringMgr::CurMatSkinID,
-                           skin.ID);
+    PlayerPrefs::SetString(
+        skin.skinType == SkinType::SkinModel ? StringMgr::CurModelSkinID : StringMgr::CurMatSkinID, skin.ID);
     Messenger::Broadcast(StringMgr::SkinSlotRefresh);
   }
 }

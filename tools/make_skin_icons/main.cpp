@@ -69,7 +69,8 @@ std::function<bool(float, float)> Triangle(float ax, float ay, float bx, float b
     auto side = [](float px, float py, float qx, float qy, float x, float y) {
       return (qx - px) * (y - py) - (qy - py) * (x - px);
     };
-    const float d1 = side(ax, ay, bx, by, x, y), d2 = side(bx, by, cx, cy, x, y), d3 = side(cx, cy, ax, ay, x, y);
+    const float d1 = side(ax, ay, bx, by, x, y), d2 = side(bx, by, cx, cy, x, y),
+                d3 = side(cx, cy, ax, ay, x, y);
     return (d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0);
   };
 }
@@ -153,7 +154,8 @@ int main(int argc, char** argv) {
   const fs::path root = argv[1];
   json catalogue = ReadJson(root / "Skins" / "SkinData.json");
   if (!catalogue.is_array()) {
-    std::fprintf(stderr, "make_skin_icons: %s is not a skin list\n", (root / "Skins" / "SkinData.json").string().c_str());
+    std::fprintf(stderr, "make_skin_icons: %s is not a skin list\n",
+                 (root / "Skins" / "SkinData.json").string().c_str());
     return 1;
   }
   fs::create_directories(root / "Icon");
@@ -163,7 +165,9 @@ int main(int argc, char** argv) {
     const std::string id = skin["ID"];
     const fs::path folder = root / "Skins" / id;
     const bool model = skin.value("skinType", "SkinMaterial") == "SkinModel";
-    const Rgb fur = model ? defaultFur : MaterialColor(folder / (skin.value("catMatName", "CatMat") + ".mat.json"), defaultFur);
+    const Rgb fur =
+        model ? defaultFur
+              : MaterialColor(folder / (skin.value("catMatName", "CatMat") + ".mat.json"), defaultFur);
     const Rgb dark{fur.r * 0.75f, fur.g * 0.75f, fur.b * 0.75f};
     const Rgb eye = Hex("#2b2b2b"), muzzle = Hex("#fff4e6"), nose = Hex("#ff8a9a");
     std::vector<Shape> shapes{

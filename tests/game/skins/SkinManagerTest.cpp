@@ -89,10 +89,16 @@ class SkinsTest : public testing_support::EngineTest {
     return n;
   }
   static engine::Color CatColor() {
-    return engine::GameObject::Find("catNdog/Cat/Model/Head/Skull")->GetComponent<engine::Renderer>()->sharedMaterial()->color;
+    return engine::GameObject::Find("catNdog/Cat/Model/Head/Skull")
+        ->GetComponent<engine::Renderer>()
+        ->sharedMaterial()
+        ->color;
   }
   static engine::Color RopeColor() {
-    return engine::GameObject::Find("catNdog/Rope")->GetComponent<engine::RopeRenderer>()->sharedMaterial()->color;
+    return engine::GameObject::Find("catNdog/Rope")
+        ->GetComponent<engine::RopeRenderer>()
+        ->sharedMaterial()
+        ->color;
   }
   static engine::Color MatColor(const std::string& path) {
     return engine::Resources::Load<engine::Material>(path)->color;
@@ -127,6 +133,18 @@ TEST_F(SkinsTest, FirstRunOwnsAndWearsTheDefaultSkin) {
   EXPECT_EQ(CatColor(), MatColor("Skins/000/CatMat"));
   EXPECT_EQ(RopeColor(), MatColor("Skins/000/RopeMat"));
   EXPECT_TRUE(SkinProblems().empty()) << SkinProblems().front();
+  // A skin recolours the fur and leaves the parts of other materials (eyes, stripes) alone.
+  Skins().PutOnSkin(Skin("001"), true);
+  EXPECT_EQ(CatColor(), MatColor("Skins/001/CatMat"));
+  for (const char* part : {"catNdog/Cat/Model/Body", "catNdog/Dog/Model/Tail"})
+    EXPECT_NE(engine::GameObject::Find(part)->GetComponent<engine::Renderer>()->sharedMaterial()->color,
+              MatColor("Skins/000/CatMat"))
+        << part;
+  EXPECT_EQ(engine::GameObject::Find("catNdog/Cat/Model/Head/EyeL")
+                ->GetComponent<engine::Renderer>()
+                ->sharedMaterial()
+                ->color,
+            MatColor("Pets/Materials/CatEye"));
 }
 
 // Every scene load dresses the pets from the stored IDs: one refresh for the material skin, two
@@ -149,10 +167,16 @@ TEST_F(SkinsTest, EverySceneLoadRedressesFromTheStoredSkins) {
       EXPECT_EQ(Lines("SkinSlotRefresh"), c.refreshes);
       EXPECT_EQ(SkinManager::WholeSkinModes.size(), c.wholeModels);
       EXPECT_EQ(SkinManager::SkinModels.size(), c.skinModels);
-      if (c.mat != "nope") { EXPECT_EQ(CatColor(), MatColor("Skins/" + c.mat + "/CatMat")); }
+      if (c.mat != "nope") {
+        EXPECT_EQ(CatColor(), MatColor("Skins/" + c.mat + "/CatMat"));
+      }
       // A worn model skin hides the whole-skin models.
-      if (c.wholeModels) { EXPECT_TRUE(AllActive(SkinManager::WholeSkinModes, c.model.empty())); }
-      if (c.skinModels) { EXPECT_TRUE(AllActive(SkinManager::SkinModels, true)); }
+      if (c.wholeModels) {
+        EXPECT_TRUE(AllActive(SkinManager::WholeSkinModes, c.model.empty()));
+      }
+      if (c.skinModels) {
+        EXPECT_TRUE(AllActive(SkinManager::SkinModels, true));
+      }
       EXPECT_EQ(Skins().CurMatSkinID(), c.mat);
       EXPECT_EQ(Skins().CurModelSkinID(), c.model);
     }
@@ -221,7 +245,8 @@ TEST_F(SkinsTest, GetNewSkinStoresReportsAndWears) {
   auto lines = engine::EventLog::TakeLines();
   int unlocks = 0, refreshes = 0;
   for (auto& line : lines) {
-    if (line.find("Skin_unlocked") != std::string::npos && line.find("Midnight") != std::string::npos) ++unlocks;
+    if (line.find("Skin_unlocked") != std::string::npos && line.find("Midnight") != std::string::npos)
+      ++unlocks;
     if (line.find("SkinSlotRefresh") != std::string::npos) ++refreshes;
   }
   EXPECT_EQ(unlocks, 1);
@@ -265,7 +290,9 @@ TEST_F(SkinsTest, LuckySequence) {
     } else {
       ASSERT_NE(got, nullptr);
       EXPECT_FALSE(m.CheckSkinGot(*got));
-      if (c.expect != "*") { EXPECT_EQ(got->ID, c.expect); }
+      if (c.expect != "*") {
+        EXPECT_EQ(got->ID, c.expect);
+      }
       EXPECT_EQ(m.RandomLuckySkin(), got);  // the offer stands until it is owned
     }
   }
@@ -309,8 +336,7 @@ TEST_F(SkinsTest, EatingLevelRopeFromTempMatWithDefaultFallback) {
 
 TEST_F(SkinsTest, BadOrRepeatedRecordsAreLeftOutAndTheRestLoads) {
   LoadLevel();
-  std::ofstream(dir_ / "Resources" / "Skins" / "SkinData.json")
-      << R"([{"SkinName": "Plain", "ID": "000"},
+  std::ofstream(dir_ / "Resources" / "Skins" / "SkinData.json") << R"([{"SkinName": "Plain", "ID": "000"},
              {"SkinName": "Broken", "ID": "001", "CoinCost": "lots"},
              {"SkinName": "Twin", "ID": "000"},
              {"SkinName": "Hat", "ID": "007", "skinType": "SkinModel"},
