@@ -24,6 +24,8 @@
 #include "game/core/Messenger.h"
 #include "game/pets/TouchMove.h"
 #include "game/pets/WinCondition.h"
+#include "game/skins/SkinInfo.h"
+#include "game/skins/SkinManager.h"
 #include "game/ui/UIPanelManager.h"
 
 namespace {
@@ -222,8 +224,14 @@ void GamePlayPanel::ShowSkinHint() {
   if (!ShopButton || ShopButton->transform()->childCount() == 0) return;
   engine::GameObject* mark = ShopButton->transform()->GetChild(0)->gameObject();
   mark->SetActive(false);
-  // The mark waits for the skin catalogue (SkinManager): until it is in the game nothing can be
-  // bought, so the mark stays hidden.
+  const SkinManager* skins = SkinManager::Instance();
+  if (!skins) return;
+  const int coins = GameSetting::CoinCount();
+  for (const SkinInfo& skin : skins->skinsInfo)
+    if (skin.getWay == GetWay::CoinBuy && skin.CoinCost <= coins && !skins->CheckSkinGot(skin)) {
+      mark->SetActive(true);
+      return;
+    }
 }
 
 void GamePlayPanel::OnCatNDogInit(TouchMove* /*cat*/, TouchMove* /*dog*/) {

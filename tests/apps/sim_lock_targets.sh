@@ -25,7 +25,7 @@ done
 cmp "$out/a.jsonl" "$out/b.jsonl"
 
 cp -r "$out/assets" "$out/tap"
-cp -r "$assets/Resources/UI" "$out/tap/Resources/"
+cp -r "$assets/Resources/UI" "$assets/Resources/Skins" "$assets/Resources/TempMat" "$out/tap/Resources/"
 cp "$out/tap/Scenes/Lv 3.scene.json" "$out/tap/Scenes/Lv 1.scene.json"
 "$sim" --assets "$out/tap" --data-dir :memory: --seconds 6 \
   --script "$fixture/tap-steer-posts.json" --events "$out/tap.jsonl"

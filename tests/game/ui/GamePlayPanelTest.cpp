@@ -36,6 +36,7 @@
 #include "game/pets/LockObjectBase.h"
 #include "game/pets/TouchMove.h"
 #include "game/pets/WinCondition.h"
+#include "game/skins/SkinManager.h"
 #include "game/ui/GamePlayPanel.h"
 #include "game/ui/UIPanelManager.h"
 #include "sdk/mediation/Mediation.h"
@@ -99,7 +100,7 @@ class GamePlayPanelTest : public testing_support::EngineTest {
     }
     std::ofstream(dir_ / "Config/build.json") << build.dump();
     fs::create_directories(dir_ / "Resources");
-    for (const char* r : {"Systems", "Pets", "UI"})
+    for (const char* r : {"Systems", "Pets", "UI", "Skins", "TempMat"})
       fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Resources" / r, dir_ / "Resources" / r,
                fs::copy_options::recursive);
     fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Resources/UIPanelTypeJson.json", dir_ / "Resources");
@@ -216,6 +217,26 @@ TEST_F(GamePlayPanelTest, OpensBeforePlayWithTheStoredLevelAndTheCoins) {
   EXPECT_EQ(p.DogNeedImage->transform()->parent(), p.DogWant->transform());
   GameSetting::SetCoinCount(135);
   EXPECT_EQ(p.CoinText->text, "135");
+}
+
+// In the catalogue the cheapest coin skin after the owned default costs 100, the next one 150.
+TEST_F(GamePlayPanelTest, ShopMarkShowsWhenACoinSkinCanBeBought) {
+  struct Case {
+    int coins;
+    bool ownCheapest, shown;
+  } cases[] = {{99, false, false}, {100, false, true}, {149, true, false}, {150, true, true}};
+  GamePlayPanel& p = Open(3);
+  engine::GameObject* mark = p.ShopButton->transform()->GetChild(0)->gameObject();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.coins);
+    SkinManager* skins = SkinManager::Instance();
+    const SkinInfo* cheapest = skins->FindSkin("001");
+    ASSERT_NE(cheapest, nullptr);
+    if (c.ownCheapest) skins->GetNewSkin(*cheapest);
+    GameSetting::SetCoinCount(c.coins);
+    p.OnResume();
+    EXPECT_EQ(mark->activeSelf(), c.shown);
+  }
 }
 
 TEST_F(GamePlayPanelTest, FirstTapStartsPlayOnce) {
