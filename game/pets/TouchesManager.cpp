@@ -110,9 +110,11 @@ void TouchesManager::TouchDown(const engine::Touch& touch, int slot) {
     head->TryUnlockHead();
   }
   lastPoints[slot] = engine::Vector3(touch.position);
+  anchored[slot] = true;
 }
 
 void TouchesManager::TouchHeld(const engine::Touch& touch, int slot) {
+  if (!anchored[slot]) return;
   const engine::Vector3 position(touch.position);
   const engine::Vector3 anchor = lastPoints[slot];
   if (position != anchor && engine::Vector3::Distance(position, anchor) >= deltaDis_) {
@@ -135,6 +137,7 @@ void TouchesManager::TouchEnded(const engine::Touch& touch, int slot) {
   else if (CatHead->holdFingerID == touch.fingerId)
     LetGo(CatHead);
   lastPoints[slot] = engine::Vector3::zero();
+  anchored[slot] = false;
 }
 
 void TouchesManager::LetGo(TouchMove* head) {
@@ -152,7 +155,10 @@ void TouchesManager::LetGoOfLostFingers() {
                     [finger](const engine::Touch& t) { return t.fingerId == finger; }))
       continue;
     LetGo(head);
-    if (const int slot = FingerSlot(finger); slot >= 0) lastPoints[slot] = engine::Vector3::zero();
+    if (const int slot = FingerSlot(finger); slot >= 0) {
+      lastPoints[slot] = engine::Vector3::zero();
+      anchored[slot] = false;
+    }
   }
 }
 

@@ -52,6 +52,9 @@ class TouchesManager : public engine::MonoBehaviour {
   engine::Vector3 moveDir;
   // The anchors of fingers 0 and 1, then of the two keyboard sticks; zero while the finger is up.
   std::array<engine::Vector3, 4> lastPoints{};
+  // Whether the router saw each finger touch down. A finger pressed before play (the tap that
+  // starts it) has no anchor, and a drag measured from (0, 0) would set a direction from nowhere.
+  std::array<bool, 4> anchored{};
 
   // The in-game panel, null when there is none (or it is gone).
   TouchPanel* GamePlayPanelM() const;

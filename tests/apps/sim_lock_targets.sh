@@ -6,10 +6,9 @@
 # the two posts further back are never bitten.
 #
 # A second build adds the in-game panel and plays the posts level (Lv 3) as level 1: a tap on the
-# play area starts play, then finger 0 drags the dog onto the left post and finger 1 the cat onto
-# the right one. The tap is a third finger, which the router ignores: a tap by finger 0 or 1 starts
-# play in the frame of its touch-down, which the router (still out of play that frame) never sees,
-# and after such a tap neither later drag brings its head onto a post.
+# play area by finger 0 starts play, then finger 0 drags the dog onto the left post and finger 1
+# the cat onto the right one. The tap's touch-down comes before play, so the router never anchors
+# it; the drag after it must still steer from its own anchor.
 set -euo pipefail
 sim=$1 fixture=$2 assets=$3 out=$4
 rm -rf "$out"

@@ -9,8 +9,8 @@
 # play would bite the dog onto the left post about 0.4 s into the first drag.
 #
 # A second build adds the in-game panel: a tap on the play area starts play, and the same drags
-# then bite the dog onto the left post and the cat onto the right one. The tap is a third finger,
-# which the router ignores (see sim_lock_targets.sh for why not finger 0 or 1).
+# then bite the dog onto the left post and the cat onto the right one. The tap is finger 0, the
+# finger that drags the dog next.
 set -euo pipefail
 sim=$1 fixture=$2 assets=$3 out=$4
 rm -rf "$out"

@@ -308,6 +308,26 @@ TEST_F(TouchesManagerTest, NothingIsSteeredOutsidePlayAndBothHeadsAreStopped) {
   sdk::PublisherServices::DestroyInstance();
 }
 
+// The tap that starts play touches down before play: its finger has no anchor, so holding it
+// must not set a direction measured from the screen's corner that a later drag would inherit.
+TEST_F(TouchesManagerTest, AFingerPressedBeforePlaySetsNoDirectionForTheNextDrag) {
+  GameControl::Instance()->gameProcess = GameProcess::OutGame;
+  Touch(0, TouchPhase::Began, 540, 1400);
+  GameControl::Instance()->gameProcess = GameProcess::InGame;
+  Touch(0, TouchPhase::Stationary, 540, 1400);
+  Touch(0, TouchPhase::Moved, 560, 1400);
+  EXPECT_EQ(router->moveDir, Vector3::zero());
+  Touch(0, TouchPhase::Ended, 560, 1400);
+  RunFrames(1);
+  // The same finger's next drag, leftwards on the dog's half, steers the dog left from its start.
+  Touch(0, TouchPhase::Began, 300, 800);
+  Touch(0, TouchPhase::Moved, 280, 800);  // inside the dead zone: no direction yet
+  ExpectStill(dog);
+  Touch(0, TouchPhase::Moved, 200, 800);
+  RunFrames(3);
+  ExpectMoving(dog, {-1, 0, 0});
+}
+
 TEST_F(TouchesManagerTest, ACancelledTouchLetsGoOfItsHead) {
   Touch(0, TouchPhase::Began, 800, 800);
   Touch(0, TouchPhase::Moved, 800, 900);
