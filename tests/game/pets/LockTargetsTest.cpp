@@ -40,6 +40,7 @@
 #include "game/pets/TriggerResoult.h"
 #include "game/pets/WinCondition.h"
 #include "game/ui/UIPanelManager.h"
+#include "tests/game/support/GameLevelTest.h"
 #include "tests/support/EngineFixture.h"
 
 namespace fs = std::filesystem;
@@ -544,42 +545,13 @@ namespace {
 // templates. Level 3 stands a DoubleLock post left of the dog and one right of the cat; the script
 // drags finger 0 leftwards on the left half, then finger 1 rightwards on the right half, then
 // touches the left half again.
-class LockTargetsByTouch : public testing_support::EngineTest {
+class LockTargetsByTouch : public testing_support::GameLevelTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    RegisterGameComponents();
-    dir_ = fs::temp_directory_path() / ("tethered-locks-touch-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::copy(TETHERED_TEST_DATA_DIR "/data/locks-run", dir_, fs::copy_options::recursive);
-    fs::create_directories(dir_ / "Resources");
-    for (const char* r : {"Systems", "Pets", "Locks", "UIPanelTypeJson.json"})
-      fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Resources" / r, dir_ / "Resources" / r,
-               fs::copy_options::recursive);
-    for (const char* f : {"layers.json", "mediation.json", "publisher.json", "remote-config.json"})
-      fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Config" / f, dir_ / "Config" / f);
-    engine::Application::dataPath = dir_.string();
-    engine::Application::persistentDataPath = ":memory:";
-    engine::Resources::UnloadAll();
-    UIPanelManager::ResetForTests();
-    ASSERT_TRUE(engine::SceneFile::InstallSceneLoader());
-    engine::PlayerPrefs::DeleteAll();
-    engine::Input::InstallFrameHook();
-    engine::Input::Reset();
-    engine::EventLog::OpenMemory();
+    GameLevelTest::SetUp();
+    StartGameLevel(TETHERED_TEST_DATA_DIR "/data/locks-run",
+                   {"Systems", "Pets", "Locks", "UIPanelTypeJson.json"}, "locks-touch");
   }
-  void TearDown() override {
-    engine::EventLog::Close();
-    engine::Input::Reset();
-    EngineTest::TearDown();
-    engine::PlayerPrefs::DeleteAll();
-    UIPanelManager::ResetForTests();
-    engine::Resources::UnloadAll();
-    engine::Application::dataPath = TETHERED_ASSETS_DIR;
-    fs::remove_all(dir_);
-  }
-
-  fs::path dir_;
 };
 
 TEST_F(LockTargetsByTouch, FingersBiteBothHeadsOntoThePostsAndControlEnds) {

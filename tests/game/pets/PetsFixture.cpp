@@ -38,27 +38,8 @@ void AcceptingLock::OnHeadLocked(LockObjectBase* target, TouchMove* head) {
 }
 
 void PetsTest::SetUp() {
-  EngineTest::SetUp();
-  RegisterGameComponents();  // the material and sound loaders the template needs
-  dir_ = fs::temp_directory_path() / ("tethered-pets-" + std::to_string(::getpid()));
-  fs::remove_all(dir_);
-  fs::copy(TETHERED_TEST_DATA_DIR "/data/assets", dir_, fs::copy_options::recursive);
-  fs::create_directories(dir_ / "Resources");
-  for (const char* r : {"Systems", "Pets"})
-    fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Resources" / r, dir_ / "Resources" / r,
-             fs::copy_options::recursive);
-  for (const char* f : {"layers.json", "mediation.json", "publisher.json", "remote-config.json"})
-    fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Config" / f, dir_ / "Config" / f);
-  engine::Application::dataPath = dir_.string();
-  engine::Application::persistentDataPath = ":memory:";
-  engine::Resources::UnloadAll();
-  UIPanelManager::ResetForTests();
-  ASSERT_TRUE(engine::SceneFile::InstallSceneLoader());
-  engine::PlayerPrefs::DeleteAll();
-  engine::Input::InstallFrameHook();
-  engine::Input::Reset();
-  engine::EventLog::OpenMemory();
-  engine::EventLog::TakeLines();
+  GameLevelTest::SetUp();
+  StartGameLevel(TETHERED_TEST_DATA_DIR "/data/assets", {"Systems", "Pets"}, "pets");
   sink_ = engine::Debug::AddSink([this](engine::LogLevel level, std::string_view text) {
     if (level != engine::LogLevel::Info) problems_.emplace_back(text);
   });
@@ -67,14 +48,7 @@ void PetsTest::SetUp() {
 void PetsTest::TearDown() {
   engine::Debug::RemoveSink(sink_);
   problems_.clear();
-  engine::EventLog::Close();
-  engine::Input::Reset();
-  EngineTest::TearDown();
-  engine::PlayerPrefs::DeleteAll();
-  UIPanelManager::ResetForTests();
-  engine::Resources::UnloadAll();
-  engine::Application::dataPath = TETHERED_ASSETS_DIR;
-  fs::remove_all(dir_);
+  GameLevelTest::TearDown();
 }
 
 void PetsTest::LoadLevel(bool inGame) {

@@ -7,7 +7,7 @@
 #include "engine/math/Vector3.h"
 #include "game/core/GameEnums.h"
 #include "game/pets/LockObjectBase.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/game/support/GameLevelTest.h"
 
 class TouchMove;
 namespace engine {
@@ -29,7 +29,7 @@ class AcceptingLock : public LockObjectBase {
 
 // The fixture level (data/assets "Lv 1": the real systems template and the real pair on a ground)
 // in a scratch copy of the game data.
-class PetsTest : public testing_support::EngineTest {
+class PetsTest : public testing_support::GameLevelTest {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -48,7 +48,6 @@ class PetsTest : public testing_support::EngineTest {
   static std::vector<std::string> Bus();
   static std::vector<std::string> Bus(const std::string& name);
 
-  std::filesystem::path dir_;
   std::uint64_t sink_ = 0;
   // Warnings and errors logged since SetUp.
   std::vector<std::string> problems_;

@@ -33,6 +33,7 @@
 #include "game/pets/TouchesManager.h"
 #include "game/ui/UIPanelManager.h"
 #include "sdk/publisher/PublisherServices.h"
+#include "tests/game/support/GameLevelTest.h"
 #include "tests/support/EngineFixture.h"
 
 using engine::TouchPhase;
@@ -364,39 +365,12 @@ TEST_F(TouchesManagerTest, ThePanelSeesFingersTakeHoldAndLiftAndTheBubblesFollow
 // The runner's fixture level (data/router "Lv 1") with the real systems and pair templates: a lock
 // post left of the dog and one right of the cat, and the runner's script (data/router/steer.json),
 // which drags finger 0 leftwards on the left half, then finger 1 rightwards on the right half.
-class RouterOnThePair : public testing_support::EngineTest {
+class RouterOnThePair : public testing_support::GameLevelTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    namespace fs = std::filesystem;
-    dir_ = fs::temp_directory_path() / ("tethered-router-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::copy(TETHERED_TEST_DATA_DIR "/data/router", dir_, fs::copy_options::recursive);
-    fs::create_directories(dir_ / "Resources");
-    for (const char* r : {"Systems", "Pets", "UIPanelTypeJson.json"})
-      fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Resources" / r, dir_ / "Resources" / r,
-               fs::copy_options::recursive);
-    for (const char* f : {"layers.json", "mediation.json", "publisher.json", "remote-config.json"})
-      fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Config" / f, dir_ / "Config" / f);
-    engine::Application::dataPath = dir_.string();
-    engine::Application::persistentDataPath = ":memory:";
-    engine::Resources::UnloadAll();
-    UIPanelManager::ResetForTests();
-    ASSERT_TRUE(engine::SceneFile::InstallSceneLoader());
-    engine::PlayerPrefs::DeleteAll();
-    engine::Input::InstallFrameHook();
-    engine::Input::Reset();
-    engine::EventLog::OpenMemory();
-  }
-  void TearDown() override {
-    engine::EventLog::Close();
-    engine::Input::Reset();
-    EngineTest::TearDown();
-    engine::PlayerPrefs::DeleteAll();
-    UIPanelManager::ResetForTests();
-    engine::Resources::UnloadAll();
-    engine::Application::dataPath = TETHERED_ASSETS_DIR;
-    std::filesystem::remove_all(dir_);
+    GameLevelTest::SetUp();
+    StartGameLevel(TETHERED_TEST_DATA_DIR "/data/router", {"Systems", "Pets", "UIPanelTypeJson.json"},
+                   "router");
   }
 
   // Plays the script on the level for 6 s; the "LockHead" lines, as target and head.
@@ -421,8 +395,6 @@ class RouterOnThePair : public testing_support::EngineTest {
     }
     return locks;
   }
-
-  std::filesystem::path dir_;
 };
 
 TEST_F(RouterOnThePair, ScriptedDragsSteerEachHeadOntoItsPostOnlyInPlay) {

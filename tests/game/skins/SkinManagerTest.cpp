@@ -25,7 +25,7 @@
 #include "game/core/StringMgr.h"
 #include "game/skins/SkinManager.h"
 #include "game/ui/UIPanelManager.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/game/support/GameLevelTest.h"
 
 namespace fs = std::filesystem;
 using engine::PlayerPrefs;
@@ -34,41 +34,19 @@ namespace {
 
 // The fixture level (the real systems template and the real pair on a ground) in a scratch copy
 // of the game data with the real skin catalogue.
-class SkinsTest : public testing_support::EngineTest {
+class SkinsTest : public testing_support::GameLevelTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    RegisterGameComponents();
-    dir_ = fs::temp_directory_path() / ("tethered-skins-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::copy(TETHERED_TEST_DATA_DIR "/data/assets", dir_, fs::copy_options::recursive);
-    fs::create_directories(dir_ / "Resources");
-    for (const char* r : {"Systems", "Pets", "Skins", "TempMat", "Icon"})
-      fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Resources" / r, dir_ / "Resources" / r,
-               fs::copy_options::recursive);
-    for (const char* f : {"layers.json", "mediation.json", "publisher.json", "remote-config.json"})
-      fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Config" / f, dir_ / "Config" / f);
-    engine::Application::dataPath = dir_.string();
-    engine::Application::persistentDataPath = ":memory:";
-    engine::Resources::UnloadAll();
-    UIPanelManager::ResetForTests();
-    ASSERT_TRUE(engine::SceneFile::InstallSceneLoader());
-    engine::PlayerPrefs::DeleteAll();
-    engine::EventLog::OpenMemory();
-    engine::EventLog::TakeLines();
+    GameLevelTest::SetUp();
+    StartGameLevel(TETHERED_TEST_DATA_DIR "/data/assets", {"Systems", "Pets", "Skins", "TempMat", "Icon"},
+                   "skins");
     sink_ = engine::Debug::AddSink([this](engine::LogLevel level, std::string_view text) {
       if (level != engine::LogLevel::Info) problems_.emplace_back(text);
     });
   }
   void TearDown() override {
     engine::Debug::RemoveSink(sink_);
-    engine::EventLog::Close();
-    EngineTest::TearDown();
-    engine::PlayerPrefs::DeleteAll();
-    UIPanelManager::ResetForTests();
-    engine::Resources::UnloadAll();
-    engine::Application::dataPath = TETHERED_ASSETS_DIR;
-    fs::remove_all(dir_);
+    GameLevelTest::TearDown();
   }
 
   static void LoadLevel() {
@@ -117,7 +95,6 @@ class SkinsTest : public testing_support::EngineTest {
     return out;
   }
 
-  fs::path dir_;
   std::uint64_t sink_ = 0;
   std::vector<std::string> problems_;
 };

@@ -41,6 +41,7 @@
 #include "game/ui/UIPanelManager.h"
 #include "sdk/mediation/Mediation.h"
 #include "sdk/publisher/PublisherServices.h"
+#include "tests/game/support/GameLevelTest.h"
 #include "tests/support/EngineFixture.h"
 
 namespace fs = std::filesystem;
@@ -80,44 +81,29 @@ class OtherOffer : public engine::MonoBehaviour {
   void OnClose() { listen = false; }
 };
 
-class GamePlayPanelTest : public testing_support::EngineTest {
+class GamePlayPanelTest : public testing_support::GameLevelTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    RegisterGameComponents();
+    GameLevelTest::SetUp();
     Messenger::ClearAllDelegate();
     engine::Tween::KillAll();
-    dir_ = fs::temp_directory_path() / ("tethered-gameplay-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::copy(TETHERED_TEST_DATA_DIR "/../pets/data/assets", dir_, fs::copy_options::recursive);
     // Levels 1 to 8 all play the fixture level, so a stored level opens its own scene; the first
     // two places of the build list are the start and shop scenes', which these tests never load.
-    nlohmann::json build = {{"scenes", {"Mends", "Locks"}}};
-    for (int n = 1; n <= 8; ++n) {
-      const std::string name = "Lv " + std::to_string(n);
-      if (n > 1) fs::copy_file(dir_ / "Scenes/Lv 1.scene.json", dir_ / "Scenes" / (name + ".scene.json"));
-      build["scenes"].push_back(name);
-    }
-    std::ofstream(dir_ / "Config/build.json") << build.dump();
-    fs::create_directories(dir_ / "Resources");
-    for (const char* r : {"Systems", "Pets", "UI", "Skins", "TempMat"})
-      fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Resources" / r, dir_ / "Resources" / r,
-               fs::copy_options::recursive);
-    fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Resources/UIPanelTypeJson.json", dir_ / "Resources");
-    for (const char* f : {"layers.json", "mediation.json", "publisher.json", "remote-config.json"})
-      fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Config" / f, dir_ / "Config" / f);
-    engine::Application::dataPath = dir_.string();
-    engine::Application::persistentDataPath = ":memory:";
-    engine::Resources::UnloadAll();
-    UIPanelManager::ResetForTests();
-    ASSERT_TRUE(engine::SceneFile::InstallSceneLoader());
-    engine::PlayerPrefs::DeleteAll();
+    StartGameLevel(TETHERED_TEST_DATA_DIR "/../pets/data/assets",
+                   {"Systems", "Pets", "UI", "Skins", "TempMat", "UIPanelTypeJson.json"}, "gameplay",
+                   [](const fs::path& dir) {
+                     nlohmann::json build = {{"scenes", {"Mends", "Locks"}}};
+                     for (int n = 1; n <= 8; ++n) {
+                       const std::string name = "Lv " + std::to_string(n);
+                       if (n > 1)
+                         fs::copy_file(dir / "Scenes/Lv 1.scene.json",
+                                       dir / "Scenes" / (name + ".scene.json"));
+                       build["scenes"].push_back(name);
+                     }
+                     std::ofstream(dir / "Config/build.json") << build.dump();
+                   });
     engine::Screen::width = 1080;
     engine::Screen::height = 1920;
-    engine::Input::InstallFrameHook();
-    engine::Input::Reset();
-    engine::EventLog::OpenMemory();
-    engine::EventLog::TakeLines();
     sdk::Mediation::Instance().UseConfig(QuickAdverts());
     sink_ = engine::Debug::AddSink([this](engine::LogLevel level, std::string_view text) {
       logs_.emplace_back(text);
@@ -132,14 +118,7 @@ class GamePlayPanelTest : public testing_support::EngineTest {
     engine::SceneManager::Shutdown();
     Messenger::ClearAllDelegate();
     engine::Tween::KillAll();
-    engine::EventLog::Close();
-    engine::Input::Reset();
-    EngineTest::TearDown();
-    engine::PlayerPrefs::DeleteAll();
-    UIPanelManager::ResetForTests();
-    engine::Resources::UnloadAll();
-    engine::Application::dataPath = TETHERED_ASSETS_DIR;
-    fs::remove_all(dir_);
+    GameLevelTest::TearDown();
   }
 
   // The stored level `level` opens on the fixture scene with its in-game panel, before play.
@@ -193,7 +172,6 @@ class GamePlayPanelTest : public testing_support::EngineTest {
   }
   static bool Shown(engine::Component* c) { return c && c->gameObject()->activeInHierarchy(); }
 
-  fs::path dir_;
   std::uint64_t sink_ = 0;
   Strings logs_, errors_;
   GamePlayPanel* panel_ = nullptr;
