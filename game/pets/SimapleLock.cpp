@@ -20,16 +20,6 @@
 #include "game/core/StringMgr.h"
 #include "game/pets/TouchMove.h"
 
-namespace {
-
-std::string PathOf(const engine::GameObject* go) {
-  std::string path = go->name();
-  for (auto* t = go->transform()->parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
-  return path;
-}
-
-}  // namespace
-
 void SimapleLock::Reflect(engine::FieldTable<SimapleLock>& t) {
   t.Field("lockedType", &SimapleLock::lockedType);
   t.Field("HintVfx", &SimapleLock::HintVfx);
@@ -150,7 +140,7 @@ void SimapleLock::LightTheLamp() {
   if (!found) found = engine::FindObjectOfType<engine::Light>();
   if (!found) {
     // Without a light the win would never be reported; the level stays winnable.
-    engine::Debug::LogWarning(PathOf(gameObject()) +
+    engine::Debug::LogWarning(gameObject()->path() +
                               ": TableLamp has no light to light; the win condition counts anyway");
     Messenger::Broadcast(StringMgr::GetWinCondition);
     return;
@@ -188,7 +178,7 @@ engine::Coroutine SimapleLock::TakeTheLetter(engine::Ref<TouchMove> head) {
   head->TryUnlockHead();
   engine::Transform* letter = transform()->Find("Letter");
   if (!letter) {
-    engine::Debug::LogWarning(PathOf(gameObject()) + ": MailBox has no \"Letter\" to take");
+    engine::Debug::LogWarning(gameObject()->path() + ": MailBox has no \"Letter\" to take");
   } else {
     letter->SetParent(head->transform());
     letter->SetLocalPosition(engine::Vector3::zero());

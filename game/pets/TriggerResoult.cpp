@@ -18,12 +18,6 @@
 
 namespace {
 
-std::string PathOf(const engine::GameObject* go) {
-  std::string path = go->name();
-  for (auto* t = go->transform()->parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
-  return path;
-}
-
 // The object or one of its parents carries a component registered as `type` (a placeholder of a
 // type this build does not know counts too).
 bool BelongsTo(const engine::GameObject* go, std::string_view type) {
@@ -117,6 +111,6 @@ void TriggerResoult::PlayVFXs() {
 void TriggerResoult::WarnOnce(const char* what) {
   if (warned_) return;
   warned_ = true;
-  engine::Debug::LogWarning(PathOf(gameObject()) + ": TriggerResoult does not handle " + what +
+  engine::Debug::LogWarning(gameObject()->path() + ": TriggerResoult does not handle " + what +
                             " yet; it does nothing for them");
 }

@@ -14,16 +14,6 @@
 #include "game/core/StringMgr.h"
 #include "game/pets/TouchMove.h"
 
-namespace {
-
-std::string PathOf(const engine::GameObject* go) {
-  std::string path = go->name();
-  for (auto* t = go->transform()->parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
-  return path;
-}
-
-}  // namespace
-
 void WinCondition::Reflect(engine::FieldTable<WinCondition>& t) {
   t.Field("VFX", &WinCondition::VFX);
   t.Field("hintSprite", &WinCondition::hintSprite);
@@ -53,7 +43,7 @@ void WinCondition::OnLock(LockObjectBase* obj, TouchMove* lockHead) {
   if (VFX)
     VFX->Play();
   else  // the goal is reached all the same; only the effect is missing
-    engine::Debug::LogWarning(PathOf(gameObject()) +
+    engine::Debug::LogWarning(gameObject()->path() +
                               ": WinCondition has no VFX to play; the win condition counts anyway");
   if (_hingeJoint && lockHead->rigi) {
     lockHead->rigi->SetConstraints(engine::RigidbodyConstraints::None);
