@@ -51,26 +51,11 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-class LockTargetsTest : public testing_support::EngineTest {
+class LockTargetsTest : public testing_support::GameLevelTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    RegisterGameComponents();
-    dir_ = fs::temp_directory_path() / ("tethered-locks-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::copy(TETHERED_TEST_DATA_DIR "/data/assets", dir_, fs::copy_options::recursive);
-    fs::copy(TETHERED_ASSETS_DIR "/Config/layers.json", dir_ / "Config/layers.json");
-    fs::create_directories(dir_ / "Resources");
-    fs::copy(TETHERED_ASSETS_DIR "/Resources/Locks", dir_ / "Resources/Locks", fs::copy_options::recursive);
-    engine::Application::dataPath = dir_.string();
-    engine::Application::persistentDataPath = ":memory:";
-    engine::Resources::UnloadAll();
-    UIPanelManager::ResetForTests();
-    ASSERT_TRUE(engine::SceneFile::InstallSceneLoader());
-    engine::PlayerPrefs::DeleteAll();
-    engine::Input::InstallFrameHook();
-    engine::Input::Reset();
-    engine::EventLog::OpenMemory();
+    GameLevelTest::SetUp();
+    StartGameLevel(TETHERED_TEST_DATA_DIR "/data/assets", {"Locks"}, "locks");
     GameControl::keyboardShortcuts = false;
     SimapleLock::paintEverything = nullptr;
     errors_.clear();
@@ -81,15 +66,8 @@ class LockTargetsTest : public testing_support::EngineTest {
   void TearDown() override {
     engine::Debug::RemoveSink(sink_);
     SimapleLock::paintEverything = nullptr;
-    engine::EventLog::Close();
-    engine::Input::Reset();
-    EngineTest::TearDown();
-    engine::PlayerPrefs::DeleteAll();
-    UIPanelManager::ResetForTests();
-    engine::Resources::UnloadAll();
-    engine::Application::dataPath = TETHERED_ASSETS_DIR;
+    GameLevelTest::TearDown();
     GameControl::keyboardShortcuts = true;
-    fs::remove_all(dir_);
   }
 
   // Loads `scene` and starts play.
@@ -154,7 +132,6 @@ class LockTargetsTest : public testing_support::EngineTest {
   // The controller's fail line was logged since the level started.
   bool Failed() const { return std::find(errors_.begin(), errors_.end(), "Game Lose !") != errors_.end(); }
 
-  fs::path dir_;
   std::uint64_t sink_ = 0;
   Strings errors_;
 };
