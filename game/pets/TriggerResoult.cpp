@@ -11,9 +11,11 @@
 #include "engine/io/ComponentRegistry.h"
 #include "engine/io/FieldTable.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/core/GameControl.h"
 #include "game/core/Messenger.h"
 #include "game/core/StringMgr.h"
+#include "game/mechanisms/Ship.h"
 #include "game/pets/TouchMove.h"
 
 namespace {
@@ -54,6 +56,7 @@ void TriggerResoult::Awake() {
     case TriggerResult::TriggerWin:
     case TriggerResult::DelayWin:
     case TriggerResult::TriggerCandyWin:
+    case TriggerResult::TriggerShipWin:
     case TriggerResult::TriggerFail:
       break;
     default:
@@ -94,6 +97,15 @@ void TriggerResoult::OnTriggerEnter(engine::Collider* other) {
       objects.push_back(entering);
       Messenger::Broadcast(StringMgr::GetWinCondition);
       break;
+    case TriggerResult::TriggerShipWin: {
+      Ship* ship = entering->GetComponentInParent<Ship>();
+      if (!ship) return;
+      haveTrigger = true;
+      if (ship->rigi) ship->rigi->SetIsKinematic(true);
+      Messenger::Broadcast(StringMgr::BouthDeathLock);
+      Messenger::Broadcast(StringMgr::ShipArrive);
+      break;
+    }
     case TriggerResult::TriggerFail:
       if (!entering->GetComponentInParent<TouchMove>()) return;
       if (GameControl* gc = GameControl::Instance()) gc->GameFail();
