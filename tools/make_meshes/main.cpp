@@ -4,7 +4,7 @@
 //
 // Balloon: a limp, crumpled bag standing on its knot at the origin, with one blend shape,
 // "Inflate", that blows it up into a round balloon (a little pointed towards the knot). Sub-mesh 0
-// is the skin, sub-mesh 1 a glint patch floating just above it on the upper left of the side that
+// is the skin, sub-mesh 1 a glint patch floating just above it, upper left on the side that
 // faces -z, so the shine inflates with the skin.
 #include <cmath>
 #include <cstdio>
@@ -100,7 +100,7 @@ MeshOut Balloon() {
 
   // An oval glint: cells of a fine grid whose centres fall inside the ellipse.
   constexpr int kCells = 10;
-  const double t0 = kPi * 0.64, t1 = kPi * 0.80, p0 = -0.62, p1 = -0.22;
+  const double t0 = kPi * 0.58, t1 = kPi * 0.74, p0 = 0.22, p1 = 0.62;
   std::vector<int> glint;
   std::vector<std::vector<int>> grid(kCells + 1, std::vector<int>(kCells + 1, -1));
   auto corner = [&](int i, int j) {
