@@ -15,6 +15,8 @@
 #include "game/core/GameControl.h"
 #include "game/core/Messenger.h"
 #include "game/core/StringMgr.h"
+#include "game/mechanisms/Balloon.h"
+#include "game/mechanisms/BalloonSimapleUp.h"
 #include "game/mechanisms/Ship.h"
 #include "game/pets/TouchMove.h"
 
@@ -79,9 +81,20 @@ void TriggerResoult::OnTriggerEnter(engine::Collider* other) {
 
   switch (triggerResult) {
     case TriggerResult::TriggerWin:
-      if (BelongsTo(entering, "Balloon") || BelongsTo(entering, "BalloonSimapleUp") ||
-          BelongsTo(entering, "Strop")) {
-        WarnOnce("balloons and the rope slide");
+      if (auto* balloon = entering->GetComponentInParent<Balloon>()) {
+        balloon->OnArrivedPoint();
+        haveTrigger = true;
+        Messenger::Broadcast(StringMgr::GetWinCondition);
+        return;
+      }
+      if (auto* rising = entering->GetComponentInParent<BalloonSimapleUp>()) {
+        if (rising->rigi) rising->rigi->SetIsKinematic(true);
+        haveTrigger = true;
+        Messenger::Broadcast(StringMgr::GetWinCondition);
+        return;
+      }
+      if (BelongsTo(entering, "Strop")) {
+        WarnOnce("the rope slide");
         return;
       }
       [[fallthrough]];
