@@ -17,19 +17,13 @@
 #include "game/core/StringMgr.h"
 #include "game/mechanisms/Balloon.h"
 #include "game/mechanisms/BalloonSimapleUp.h"
+#include "game/mechanisms/BarrowControl.h"
 #include "game/mechanisms/Ship.h"
+#include "game/mechanisms/SimapleMove.h"
+#include "game/mechanisms/Strop.h"
 #include "game/pets/TouchMove.h"
 
 namespace {
-
-// The object or one of its parents carries a component registered as `type` (a placeholder of a
-// type this build does not know counts too).
-bool BelongsTo(const engine::GameObject* go, std::string_view type) {
-  for (; go; go = go->transform()->parent() ? go->transform()->parent()->gameObject() : nullptr)
-    for (auto* c : go->GetComponents<engine::Component>())
-      if (engine::ComponentRegistry::NameOf(*c) == type) return true;
-  return false;
-}
 
 bool NamedCandy(const std::string& name) {
   std::string lower = name;
@@ -58,6 +52,7 @@ void TriggerResoult::Awake() {
     case TriggerResult::TriggerWin:
     case TriggerResult::DelayWin:
     case TriggerResult::TriggerCandyWin:
+    case TriggerResult::TriggerBarrowWin:
     case TriggerResult::TriggerShipWin:
     case TriggerResult::TriggerFail:
       break;
@@ -93,8 +88,13 @@ void TriggerResoult::OnTriggerEnter(engine::Collider* other) {
         Messenger::Broadcast(StringMgr::GetWinCondition);
         return;
       }
-      if (BelongsTo(entering, "Strop")) {
-        WarnOnce("the rope slide");
+      if (auto* strop = entering->GetComponentInParent<Strop>()) {
+        if (TouchMove* rider = strop->otherHead.get())
+          if (auto* steer = rider->GetComponent<SimapleMove>()) steer->SetEnabled(false);
+        if (TouchMove* head = strop->curHead.get()) head->TryUnlockHead();
+        strop->SetEnabled(false);
+        haveTrigger = true;
+        Messenger::Broadcast(StringMgr::GetWinCondition);
         return;
       }
       [[fallthrough]];
@@ -110,6 +110,15 @@ void TriggerResoult::OnTriggerEnter(engine::Collider* other) {
       objects.push_back(entering);
       Messenger::Broadcast(StringMgr::GetWinCondition);
       break;
+    case TriggerResult::TriggerBarrowWin: {
+      auto* barrow = entering->GetComponentInParent<BarrowControl>();
+      if (!barrow) return;
+      barrow->MoveScarecrows(transform());
+      Messenger::Broadcast(StringMgr::GetWinCondition);
+      haveTrigger = true;
+      gameObject()->SetActive(false);
+      break;
+    }
     case TriggerResult::TriggerShipWin: {
       Ship* ship = entering->GetComponentInParent<Ship>();
       if (!ship) return;
