@@ -21,14 +21,18 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/WindZone.h"
+#include "game/core/CameraControl.h"
 #include "game/core/GameControl.h"
 #include "game/core/Messenger.h"
 #include "game/core/StringMgr.h"
+#include "game/mechanisms/BarrowControl.h"
 #include "game/mechanisms/Blower.h"
 #include "game/mechanisms/Fire.h"
 #include "game/mechanisms/OarAction.h"
 #include "game/mechanisms/PlantGrow.h"
 #include "game/mechanisms/Ship.h"
+#include "game/mechanisms/SimapleMove.h"
+#include "game/mechanisms/Strop.h"
 #include "game/mechanisms/TriggerAddForce.h"
 #include "game/mechanisms/WaterFaucet.h"
 #include "game/mechanisms/WaterPool.h"
@@ -112,7 +116,8 @@ TEST_F(WaterWindTest, EveryTemplateLoadsWithoutAWord) {
   Strings lines = Take();
   for (auto& l : lines) EXPECT_NE(l.rfind("log: ", 0), 0u) << l;
   for (const char* name : {"Faucet", "Valve", "Campfire/Fire", "Plant", "Pool", "PlugPool", "Plug", "Blower",
-                           "WindTunnel", "Boat/OarLeft", "Boat/OarRight", "Wood", "Fan", "Lake"})
+                           "WindTunnel", "Boat/OarLeft", "Boat/OarRight", "Wood", "Fan", "Lake",
+                           "ZipLine/Trolley", "Barrow/HandleL", "Barrow/Scarecrows/ScarecrowB"})
     EXPECT_NE(GameObject::Find(name), nullptr) << name;
   EXPECT_FALSE(Obj("PlugPool")->transform()->Find("Tank/Plug")->gameObject()->activeSelf())
       << "a pool waiting for its plug shows none";
@@ -556,6 +561,101 @@ TEST_F(WaterWindTest, ThePlankHoldsTheHeadOnItsHinge) {
   Cat()->UnlockHead();
   EXPECT_EQ(hinge->connectedBody(), nullptr);
   EXPECT_EQ(go->GetComponent<Wood>()->curHead.get(), nullptr);
+}
+
+TEST_F(WaterWindTest, TheTrolleySlidesOnlyInPlayWithTheOtherPetSteeredBelow) {
+  Play();
+  GameObject* trolley = Obj("ZipLine/Trolley");
+  auto* strop = trolley->GetComponent<Strop>();
+  Touch(Cat(), trolley, {0, -1.5f, 0});
+  ASSERT_TRUE(Cat()->IsLocked());
+  EXPECT_EQ(trolley->GetComponent<engine::HingeJoint>()->connectedBody(), Cat()->rigi.get());
+  EXPECT_FALSE(Obj("ZipLine")->transform()->Find("Stopper")->gameObject()->activeSelf());
+  EXPECT_TRUE(Dog()->InAir);
+  auto* steer = Dog()->GetComponent<SimapleMove>();
+  ASSERT_NE(steer, nullptr);
+  EXPECT_FLOAT_EQ(steer->ForceRate(), 3.0f);
+  EXPECT_EQ(steer->moveWay, SimapleMoveType::MoveX);
+  EXPECT_EQ(steer->controlType, CatOrDog::Dog);
+  EXPECT_TRUE(Contains(Take(), "BouthDeathLock[]"));
+
+  // Waits 0.2 s, then slides at 16 per second along the cable's -right, only in play.
+  const float x0 = trolley->transform()->position().x;
+  GameControl::Instance()->gameProcess = GameProcess::OutGame;
+  RunFrames(20);
+  EXPECT_TRUE(strop->startMove);
+  EXPECT_FLOAT_EQ(trolley->transform()->position().x, x0) << "not out of play";
+  EXPECT_NE(CameraControl::Instance()->GetCurCamera(), CameraType::CM_StropView);
+  Messenger::Broadcast(StringMgr::GameStart);
+  EXPECT_EQ(CameraControl::Instance()->GetCurCamera(), CameraType::CM_StropView);
+  GameControl::Instance()->gameProcess = GameProcess::InGame;
+  RunFrames(6);
+  EXPECT_NEAR(x0 - trolley->transform()->position().x, 16.0f * 6 / 60, 0.05f);
+
+  // The end of the line stops the ride, frees the biter and counts once.
+  Take();
+  RunFrames(60);
+  EXPECT_FALSE(strop->enabled());
+  EXPECT_FALSE(steer->enabled());
+  EXPECT_FALSE(Cat()->IsLocked());
+  EXPECT_EQ(Count(Take(), "GetWinCondition[]"), 1);
+  const float stopped = trolley->transform()->position().x;
+  RunFrames(10);
+  EXPECT_FLOAT_EQ(trolley->transform()->position().x, stopped);
+}
+
+TEST_F(WaterWindTest, TheBarrowIsSteeredOnlyWhileBothHandlesAreHeld) {
+  Play();
+  GameObject* barrow = Obj("Barrow");
+  auto* control = barrow->GetComponent<BarrowControl>();
+  ASSERT_TRUE(control->rigi->isKinematic());
+  Touch(Dog(), Obj("Barrow/HandleL"), {0, 0, -0.2f});
+  ASSERT_TRUE(Dog()->IsLocked());
+  EXPECT_EQ(barrow->GetComponent<SimapleMove>(), nullptr) << "one handle is not enough";
+  Take();
+  Touch(Cat(), Obj("Barrow/HandleR"), {0, 0, -0.2f});
+  ASSERT_TRUE(Cat()->IsLocked());
+  auto* steer = barrow->GetComponent<SimapleMove>();
+  ASSERT_NE(steer, nullptr);
+  EXPECT_FLOAT_EQ(steer->ForceRate(), 500.0f);
+  EXPECT_FALSE(control->rigi->isKinematic());
+  EXPECT_TRUE(Contains(Take(), "BouthDeathLock[]"));
+
+  Cat()->UnlockHead();
+  EXPECT_EQ(barrow->GetComponent<SimapleMove>(), nullptr) << "letting go stops the steering at once";
+  EXPECT_FALSE(control->rigi->isKinematic()) << "the barrow keeps its physics";
+  Touch(Cat(), Vector3{-30, 0.5f, -10});
+  RunFrames(40);
+  Touch(Cat(), Obj("Barrow/HandleR"), {0, 0, -0.2f});
+  EXPECT_NE(barrow->GetComponent<SimapleMove>(), nullptr) << "holding it again restores it";
+}
+
+TEST_F(WaterWindTest, EachDeliveryPointTakesOneScarecrowOff) {
+  Play();
+  GameObject* barrow = Obj("Barrow");
+  auto* control = barrow->GetComponent<BarrowControl>();
+  control->rigi->SetIsKinematic(false);
+  auto* collider = barrow->GetComponent<engine::Collider>();
+  GameObject* first = Obj("Barrow/Scarecrows/ScarecrowA");
+  GameObject* second = Obj("Barrow/Scarecrows/ScarecrowB");
+  auto* fieldA = Obj("FieldA")->GetComponent<TriggerResoult>();
+  fieldA->OnTriggerEnter(collider);
+  EXPECT_EQ(first->transform()->parent(), nullptr);
+  EXPECT_LT(Vector3::Distance(first->transform()->position(), fieldA->transform()->position()), 1e-4f);
+  EXPECT_LT(Vector3::Distance(first->transform()->forward(), -Vector3::right()), 1e-4f);
+  EXPECT_EQ(second->transform()->parent()->gameObject()->name(), "Scarecrows");
+  EXPECT_FALSE(control->rigi->isKinematic());
+  EXPECT_FALSE(fieldA->gameObject()->activeSelf());
+  EXPECT_EQ(Count(Take(), "GetWinCondition[]"), 1);
+
+  GameObject* fieldB = Obj("FieldB");
+  fieldB->GetComponent<TriggerResoult>()->OnTriggerEnter(collider);
+  EXPECT_EQ(second->transform()->parent(), nullptr);
+  EXPECT_TRUE(control->rigi->isKinematic()) << "the last scarecrow parks the barrow";
+  // With none left, nothing more moves.
+  const Vector3 at = second->transform()->position();
+  control->MoveScarecrows(first->transform());
+  EXPECT_EQ(second->transform()->position(), at);
 }
 
 }  // namespace
