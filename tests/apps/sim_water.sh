@@ -31,7 +31,7 @@ start = names.index(("GameStart", []))
 bite = names.index(("LockHead", ["Faucet", "catNdog/Dog"]))
 assert bus[bite][0] > bus[start][0], (bus[start], bus[bite])
 # The tap accepts: the fire hint over the cat, the bite mark.
-assert ("HintBroadcast", ["Cat", None]) in names[bite:], names[bite:]
+assert ("HintBroadcast", ["Cat", "UI/Sprites/FireHint"]) in names[bite:], names[bite:]
 assert ("ShowBitIt", ["Faucet", "catNdog/Dog"]) in names[bite:], names[bite:]
 # The spray from the cat's head puts the fire out: one goal, the line, the win.
 out = logs.index("灭火成功，发送信号")

@@ -55,7 +55,7 @@ class WaterWindTest : public testing_support::GameLevelTest {
  protected:
   void SetUp() override {
     GameLevelTest::SetUp();
-    StartGameLevel(TETHERED_TEST_DATA_DIR "/data/assets", {"Mechanisms"}, "mechanisms");
+    StartGameLevel(TETHERED_TEST_DATA_DIR "/data/assets", {"Mechanisms", "UI"}, "mechanisms");
     GameControl::keyboardShortcuts = false;
   }
   void TearDown() override {
@@ -141,7 +141,7 @@ TEST_F(WaterWindTest, TheTapSendsItsSprayToTheOtherPetAndBack) {
   EXPECT_EQ(faucet->GetComponent<engine::HingeJoint>()->connectedBody(), Dog()->rigi.get());
   EXPECT_EQ(Dog()->rigi->constraints(), engine::RigidbodyConstraints::None);
   Strings bus = Take();
-  EXPECT_TRUE(Contains(bus, "HintBroadcast[\"Cat\",null]"));
+  EXPECT_TRUE(Contains(bus, "HintBroadcast[\"Cat\",\"UI/Sprites/FireHint\"]")) << testing::PrintToString(bus);
   EXPECT_TRUE(Contains(bus, "ShowBitIt[\"Faucet\",\"catNdog/Dog\"]"));
 
   // The cat touching the taken tap is ignored.
@@ -155,7 +155,7 @@ TEST_F(WaterWindTest, TheTapSendsItsSprayToTheOtherPetAndBack) {
   EXPECT_EQ(faucet->GetComponent<engine::HingeJoint>()->connectedBody(), nullptr);
   bus = Take();
   // The tap's own hint (any pet), then the cat's bubble goes.
-  auto at = std::find(bus.begin(), bus.end(), "HintBroadcast[\"Default\",null]");
+  auto at = std::find(bus.begin(), bus.end(), "HintBroadcast[\"Default\",\"UI/Sprites/WaterHint\"]");
   ASSERT_NE(at, bus.end());
   EXPECT_EQ(*(at + 1), "HideHint[\"Cat\"]");
 }
@@ -251,7 +251,7 @@ TEST_F(WaterWindTest, ThePlantHintShowsOnlyForAPlantOfScaleThree) {
     auto* plant = Obj("Plant")->GetComponent<PlantGrow>();
     Obj("Plant")->transform()->SetLocalScale({c.scale, c.scale, c.scale});
     Messenger::Broadcast(StringMgr::GameStart);
-    EXPECT_EQ(Contains(Take(), "otherHintBroadcast[\"Plant\",null]"), c.hint) << c.scale;
+    EXPECT_EQ(Contains(Take(), "otherHintBroadcast[\"Plant\",\"UI/Sprites/PlantHint\"]"), c.hint) << c.scale;
     (void)plant;
     TearDown();
     SetUp();
@@ -384,7 +384,7 @@ TEST_F(WaterWindTest, TheBlowerBlowsFromTheOtherPetUnlessItHoldsSomething) {
   EXPECT_EQ(wind->transform()->localPosition(), Blower::kWindOffset);
   EXPECT_TRUE(wind->activeSelf());
   Strings bus = Take();
-  EXPECT_TRUE(Contains(bus, "HintBroadcast[\"Cat\",null]"));
+  EXPECT_TRUE(Contains(bus, "HintBroadcast[\"Cat\",\"UI/Sprites/WindHint\"]"));
   EXPECT_FALSE(Contains(bus, "BouthDeathLock[]"));
 
   // The blowing pet bites the plank: no one aims the wind.
