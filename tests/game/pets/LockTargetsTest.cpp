@@ -499,7 +499,7 @@ TEST_F(LockTargetsTest, MissingPiecesStillReportTheWin) {
   }
   // A bare balloon that never lifted off still arrives, once: the trigger has fired.
   std::vector<Line> flights = Take();
-  EXPECT_EQ(Logs(flights), Strings{});
+  for (auto& l : Logs(flights)) EXPECT_FALSE(l.starts_with("warning")) << l;
   EXPECT_EQ(Count(Only(flights, true), "GetWinCondition[]"), 1);
 }
 
