@@ -89,7 +89,8 @@ MeshOut Balloon() {
   }
   for (int i = 0; i + 1 < kRings - 1; ++i)
     for (int j = 0; j < kSides; ++j) {
-      int a = ring[i][j], b = ring[i][(j + 1) % kSides], c = ring[i + 1][j], d = ring[i + 1][(j + 1) % kSides];
+      int a = ring[i][j], b = ring[i][(j + 1) % kSides], c = ring[i + 1][j],
+          d = ring[i + 1][(j + 1) % kSides];
       skin.insert(skin.end(), {a, b, d, a, d, c});
     }
   for (int j = 0; j < kSides; ++j) {
@@ -104,8 +105,7 @@ MeshOut Balloon() {
   std::vector<int> glint;
   std::vector<std::vector<int>> grid(kCells + 1, std::vector<int>(kCells + 1, -1));
   auto corner = [&](int i, int j) {
-    if (grid[i][j] < 0)
-      grid[i][j] = m.Add(t0 + (t1 - t0) * i / kCells, p0 + (p1 - p0) * j / kCells, 0.012);
+    if (grid[i][j] < 0) grid[i][j] = m.Add(t0 + (t1 - t0) * i / kCells, p0 + (p1 - p0) * j / kCells, 0.012);
     return grid[i][j];
   };
   for (int i = 0; i < kCells; ++i)

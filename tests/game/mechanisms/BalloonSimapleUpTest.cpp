@@ -106,8 +106,9 @@ TEST_F(BalloonSimapleUpTest, SidewaysDragsPushAndAnObstacleAheadWeakensThePush) 
     float rate;
   };
   // The wall's near face is 0.25 short of its centre.
-  for (Case c : {Case{3.0f, BalloonSimapleUp::kBlockedForceRate}, Case{7.5f, BalloonSimapleUp::HorizontalSpeed},
-                 Case{4.5f, BalloonSimapleUp::kBlockedForceRate}, Case{5.0f, BalloonSimapleUp::HorizontalSpeed}}) {
+  for (Case c :
+       {Case{3.0f, BalloonSimapleUp::kBlockedForceRate}, Case{7.5f, BalloonSimapleUp::HorizontalSpeed},
+        Case{4.5f, BalloonSimapleUp::kBlockedForceRate}, Case{5.0f, BalloonSimapleUp::HorizontalSpeed}}) {
     SCOPED_TRACE(c.ahead);
     Place("Wall", {c.ahead, 0, 0});
     EXPECT_EQ(balloon_->ForceRate, c.rate);

@@ -67,7 +67,8 @@ TEST_F(BalloonTest, ABiteHoldsTheHeadOnTheStringAndTellsTheOtherPetWhatToBite) {
   Take();
   BiteBalloon(Cat());
   EXPECT_EQ(Take(), (Strings{"LockHead[\"Balloon\",\"catNdog/Cat\"]", "audio: Audio/Bite",
-                             "ShowBitIt[\"Balloon\",\"catNdog/Cat\"]", "HintBroadcast[\"Dog\",\"UI/Sprites/BitIt\"]"}));
+                             "ShowBitIt[\"Balloon\",\"catNdog/Cat\"]",
+                             "HintBroadcast[\"Dog\",\"UI/Sprites/BitIt\"]"}));
   EXPECT_EQ(balloon_->curHead.get(), Cat());
   EXPECT_TRUE(Cat()->IsLocked());
   EXPECT_EQ(Cat()->rigi->constraints(), RigidbodyConstraints::None) << "free to swing";
@@ -132,7 +133,8 @@ TEST_F(BalloonTest, BothHeadsHeldInflateForThreeSecondsThenLiftOff) {
   EXPECT_EQ(steering->moveWay, SimapleMoveType::None);
   EXPECT_FALSE(steering->FollowRotation);
   EXPECT_FALSE(balloon_->rigi->isKinematic());
-  EXPECT_EQ(balloon_->rigi->constraints(), RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
+  EXPECT_EQ(balloon_->rigi->constraints(),
+            RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
   const Strings order = {"HeadUnlock[\"Post\"]", "ShowControlImage[\"Cat\"]"};
   Strings bus;
   for (auto& l : lift)
@@ -185,8 +187,10 @@ TEST_F(BalloonTest, AtTheGoalThePetsLetGoTheCameraBlinksAndTheBalloonFliesAway) 
   Strings arrived = Take();
   Strings bus, cams;
   for (auto& l : arrived) {
-    if (l.starts_with("camera: ")) cams.push_back(l);
-    else if (l.find('[') != std::string::npos) bus.push_back(l);
+    if (l.starts_with("camera: "))
+      cams.push_back(l);
+    else if (l.find('[') != std::string::npos)
+      bus.push_back(l);
   }
   EXPECT_EQ(bus, (Strings{"HeadUnlock[\"Balloon\"]", "GetWinCondition[]", "GameWin[]"}));
   // No camera for one frame, then the one from before the lift-off.

@@ -59,19 +59,20 @@ TEST_F(SimapleMoveTest, DragsPushAlongTheScreenAxesTheWayAllows) {
     Vector3 expected;  // direction of travel, zero for none
   };
   const Case cases[] = {
-      {SimapleMoveType::None, {30, 0}, {}},        // inside the dead zone
-      {SimapleMoveType::None, {0, 0}, {}},         // at the centre
-      {SimapleMoveType::None, {49, 0}, {}},        // just inside
+      {SimapleMoveType::None, {30, 0}, {}},  // inside the dead zone
+      {SimapleMoveType::None, {0, 0}, {}},   // at the centre
+      {SimapleMoveType::None, {49, 0}, {}},  // just inside
       {SimapleMoveType::None, {120, 0}, {1, 0, 0}},
       {SimapleMoveType::None, {0, 120}, {0, 0, 1}},
       {SimapleMoveType::None, {-90, -90}, {-0.7071f, 0, -0.7071f}},
-      {SimapleMoveType::MoveX, {0, 120}, {}},      // up and down push nothing
+      {SimapleMoveType::MoveX, {0, 120}, {}},  // up and down push nothing
       {SimapleMoveType::MoveX, {-120, 40}, {-1, 0, 0}},
-      {SimapleMoveType::MoveZ, {120, 0}, {}},      // sideways pushes nothing
+      {SimapleMoveType::MoveZ, {120, 0}, {}},  // sideways pushes nothing
       {SimapleMoveType::MoveZ, {40, -120}, {0, 0, -1}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "way " << static_cast<int>(c.way) << " drag " << c.drag.x << "," << c.drag.y);
+    SCOPED_TRACE(testing::Message() << "way " << static_cast<int>(c.way) << " drag " << c.drag.x << ","
+                                    << c.drag.y);
     Reset();
     move_->moveWay = c.way;
     const Vector3 moved = Drag(c.drag);
