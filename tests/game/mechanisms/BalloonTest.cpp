@@ -5,7 +5,10 @@
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/fx/Mesh.h"
 #include "engine/fx/SkinnedMeshRenderer.h"
+#include "engine/io/Resources.h"
+#include "engine/io/SceneFile.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/Rigidbody.h"
@@ -210,6 +213,46 @@ TEST_F(BalloonTest, AtTheGoalThePetsLetGoTheCameraBlinksAndTheBalloonFliesAway) 
   balloon_->transform()->SetPosition({8, Balloon::targetHeight, 0});
   RunFrames(3);
   EXPECT_EQ(Count(Take(), "GetWinCondition[]"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using Templates = testing_support::MechanismsTest;
+
+// Every mechanism template drops into a level without a word (a typo would leave a piece out),
+// and the balloon's skin blows up from a limp bag into a round balloon.
+TEST_F(Templates, EveryMechanismTemplateLoadsAndTheBalloonSkinInflates) {
+  engine::SceneManager::LoadScene("Drag");
+  RunFrames(2);
+  problems_.clear();
+  for (const char* name :
+       {"Balloon", "BalloonSimapleUp", "BrokenBalloon", "Thorn", "BalloonGoal", "DragCrate"})
+    EXPECT_NE(engine::InstantiateTemplate(std::string("Mechanisms/") + name, Vector3{40, 0, 40},
+                                          engine::Quaternion::identity()),
+              nullptr)
+        << name;
+  RunFrames(2);
+  // The rising balloon is carried by whatever the level hangs on its hinge; alone it says so.
+  EXPECT_EQ(problems_,
+            Strings{"BalloonSimapleUp(Clone): BalloonSimapleUp carries nothing on its hinge; obstacles "
+                    "are probed from the balloon"});
+
+  auto mesh = engine::Resources::Load<engine::Mesh>("Meshes/Balloon");
+  ASSERT_NE(mesh, nullptr);
+  ASSERT_EQ(mesh->GetBlendShapeIndex("Inflate"), 0) << "the balloon inflates through blend shape 0";
+  float flatTop = 0, fullTop = 0, fullWidth = 0;
+  for (std::size_t i = 0; i < mesh->vertices.size(); ++i) {
+    const Vector3 flat = mesh->vertices[i], full = flat + mesh->blendShapes[0].deltaVertices[i];
+    flatTop = std::max(flatTop, flat.y);
+    fullTop = std::max(fullTop, full.y);
+    fullWidth = std::max(fullWidth, std::abs(full.x));
+  }
+  EXPECT_LT(flatTop, 0.7f);
+  EXPECT_GT(fullTop, 1.2f);
+  EXPECT_GT(fullWidth, 0.55f);
+  EXPECT_EQ(mesh->subMeshCount(), 2) << "the skin and its shine";
 }
 
 }  // namespace
