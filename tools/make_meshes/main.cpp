@@ -100,7 +100,7 @@ MeshOut Balloon() {
   m.subMeshes.push_back(skin);
 
   // An oval glint: cells of a fine grid whose centres fall inside the ellipse.
-  constexpr int kCells = 10;
+  constexpr int kCells = 28;
   const double t0 = kPi * 0.58, t1 = kPi * 0.74, p0 = 0.22, p1 = 0.62;
   std::vector<int> glint;
   std::vector<std::vector<int>> grid(kCells + 1, std::vector<int>(kCells + 1, -1));

@@ -1,5 +1,5 @@
-// The balloon on the "Lv 1" fixture level: the balloon's string ends at (2.1, 16, 0), a post for the
-// other head stands at (-2.1, 15.5, 0) and the goal hoop floats at (8, 21.1, 0).
+// The balloon on the "Lv 1" fixture level: the balloon's string ends at (2.1, 15, 0), a post for the
+// other head stands at (-2.1, 14.5, 0) and the goal hoop floats at (8, 21.1, 0).
 #include <gtest/gtest.h>
 
 #include "engine/camera/VirtualCamera.h"
@@ -147,7 +147,7 @@ TEST_F(BalloonTest, BothHeadsHeldInflateForThreeSecondsThenLiftOff) {
   RunFrames(60);
   EXPECT_FLOAT_EQ(balloon_->transform()->position().y, Balloon::targetHeight);
   EXPECT_GT(Cat()->transform()->position().y, 17.5f);
-  EXPECT_GT(Dog()->transform()->position().y, 15.9f);
+  EXPECT_GT(Dog()->transform()->position().y, 15.2f) << "off the ground";
   EXPECT_EQ(problems_, Strings{});
 }
 
@@ -208,7 +208,7 @@ TEST_F(BalloonTest, AtTheGoalThePetsLetGoTheCameraBlinksAndTheBalloonFliesAway) 
 
   RunFrames(125);
   EXPECT_FLOAT_EQ(balloon_->transform()->position().y, 3 * Balloon::targetHeight);
-  EXPECT_LT(Cat()->transform()->position().y, 17.0f) << "the pets dropped to the field";
+  EXPECT_LT(Cat()->transform()->position().y, 15.5f) << "the pets dropped to the field";
   // The goal has fired: flying through it again counts nothing.
   balloon_->transform()->SetPosition({8, Balloon::targetHeight, 0});
   RunFrames(3);
