@@ -173,6 +173,12 @@ TEST_F(BalloonSimapleUpTest, TheGoalStopsItAndAPopAfterTheWinStaysAWin) {
   EXPECT_EQ(Count(won, "GetWinCondition[]"), 1);
   EXPECT_TRUE(Contains(won, "GameWin[]"));
   EXPECT_TRUE(balloon_->rigi->isKinematic());
+  // Held there even while play would go on (a level with more goals): the rise no longer moves it.
+  GameControl::Instance()->gameProcess = GameProcess::InGame;
+  const Vector3 stopped = balloon_->transform()->position();
+  RunFrames(30);
+  EXPECT_EQ(balloon_->transform()->position(), stopped);
+  GameControl::Instance()->gameProcess = GameProcess::OutGame;
 
   Obj("Thorn")->transform()->SetPosition(Body() - Vector3{0, 1.2f, 0});
   RunFrames(2);
