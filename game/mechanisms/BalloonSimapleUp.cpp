@@ -50,9 +50,10 @@ void BalloonSimapleUp::Start() {
     RayOri = hinge->connectedBody()->transform();
   } else {
     // Without the pets on the hinge the probes start at the balloon itself.
-    engine::Debug::LogWarning(gameObject()->path() +
-                              ": BalloonSimapleUp carries nothing on its hinge; obstacles are probed from the "
-                              "balloon");
+    engine::Debug::LogWarning(
+        gameObject()->path() +
+        ": BalloonSimapleUp carries nothing on its hinge; obstacles are probed from the "
+        "balloon");
     RayOri = transform();
   }
 }
@@ -102,15 +103,15 @@ void BalloonSimapleUp::LateUpdate() {
 void BalloonSimapleUp::OnTriggerEnter(engine::Collider* other) {
   if (!other->CompareTag(StringMgr::Tags::Thorn)) return;
   if (BrokenBalloonTemplate) {
-    if (engine::GameObject* broken =
-            engine::InstantiateTemplate(BrokenBalloonTemplate->resourcePath(), transform()->position(),
-                                        transform()->rotation()))
+    if (engine::GameObject* broken = engine::InstantiateTemplate(
+            BrokenBalloonTemplate->resourcePath(), transform()->position(), transform()->rotation()))
       broken->SetActive(true);
   }
   if (auto* hinge = GetComponent<engine::HingeJoint>()) hinge->SetConnectedBody(nullptr);
   gameObject()->SetActive(false);
   popWait_ = 0;
-  engine::Tween::To<int>([this] { return popWait_; }, [this](int v) { popWait_ = v; }, 2, 2.0f).OnComplete([] {
-    if (GameControl* control = GameControl::Instance()) control->GameFail();
-  });
+  engine::Tween::To<int>([this] { return popWait_; }, [this](int v) { popWait_ = v; }, 2, 2.0f)
+      .OnComplete([] {
+        if (GameControl* control = GameControl::Instance()) control->GameFail();
+      });
 }

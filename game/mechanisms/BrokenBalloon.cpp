@@ -18,5 +18,6 @@ void BrokenBalloon::Awake() {
 }
 
 void BrokenBalloon::Update() {
-  transform()->SetPosition(transform()->position() - transform()->forward() * speed * engine::Time::deltaTime);
+  transform()->SetPosition(transform()->position() -
+                           transform()->forward() * speed * engine::Time::deltaTime);
 }

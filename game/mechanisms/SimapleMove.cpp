@@ -55,6 +55,8 @@ void SimapleMove::Update() {
   const Vector3 pointer(engine::Input::primaryPointerPosition());
 
   if (engine::Input::GetPrimaryPointerDown()) {
+    // One placed in a level wakes before the controller has pushed the panel.
+    if (!playPanel) playPanel = engine::FindObjectOfType<GamePlayPanel>();
     isHold = true;
     lastPoints[0] = pointer;
     if (playPanel) playPanel->OnMouseClickDown(controlType);

@@ -4,6 +4,10 @@
 # onto a post and then the cat's onto the balloon's string. With both heads held the balloon
 # blows up for 3 s and lifts the cat; a mouse drag to the right steers it into the goal hoop, the
 # pets let go there and the level is won. The run is played twice and must log the same bytes.
+#
+# A second copy plays the thorn level (Thorny) as level 1: a rising balloon carries the pets from
+# the start, play begins with a tap, nobody steers, and a cactus over its way pops it; the level is
+# lost 2 s later.
 set -euo pipefail
 sim=$1 fixture=$2 assets=$3 out=$4
 rm -rf "$out"
@@ -20,6 +24,10 @@ for run in a b; do
     --script "$fixture/fly.json" --events "$out/$run.jsonl"
 done
 cmp "$out/a.jsonl" "$out/b.jsonl"
+
+cp -r "$out/assets" "$out/thorn"
+cp "$out/thorn/Scenes/Thorny.scene.json" "$out/thorn/Scenes/Lv 1.scene.json"
+"$sim" --assets "$out/thorn" --data-dir :memory: --seconds 5 --script "$fixture/thorn.json" --events "$out/thorn.jsonl"
 
 python3 - "$out/a.jsonl" <<'PY'
 import json, sys
@@ -63,6 +71,26 @@ assert after[:2] == [(after[0][0], None), (round(after[0][0] + 1 / 60, 4), "Came
 # bites, so no second hint).
 hints = [b[3] for b in bus if b[2] == "HintBroadcast"]
 assert hints == [["Cat", "UI/Sprites/BalloonHint"]], hints
+end = lines[-1]
+assert end["kind"] == "end" and end["gameProcess"] == "OutGame", end
+PY
+python3 - "$out/thorn.jsonl" <<'PY'
+import json, sys
+lines = [json.loads(l) for l in open(sys.argv[1])]
+bus = [(l["t"], l["name"], l["args"]) for l in lines if l["kind"] == "bus"]
+names = [b[1] for b in bus]
+# The balloon takes the pets from the fingers as the level opens, and is let go by the tap.
+assert names.index("BouthDeathLock") < names.index("GameStart"), names
+assert "GetWinCondition" not in names and "GameWin" not in names, names
+lose = [l for l in lines if l["kind"] == "log" and l["text"] == "Game Lose !"]
+assert len(lose) == 1, lose
+start = bus[names.index("GameStart")][0]
+# Up at 35 per second, the balloon meets the cactus about a third of a second after the tap; the
+# loss comes 2 s after the pop.
+assert 2.2 < lose[0]["t"] - start < 2.6, (start, lose)
+pushes = [l for l in lines if l["kind"] == "panel" and "GameLosePanel" in json.dumps(l)]
+errors = [l["text"] for l in lines if l["kind"] == "log" and "GameLosePanel" in l["text"]]
+assert pushes or errors, "the controller asks for the lose panel"
 end = lines[-1]
 assert end["kind"] == "end" and end["gameProcess"] == "OutGame", end
 PY

@@ -89,7 +89,8 @@ MeshOut Balloon() {
   }
   for (int i = 0; i + 1 < kRings - 1; ++i)
     for (int j = 0; j < kSides; ++j) {
-      int a = ring[i][j], b = ring[i][(j + 1) % kSides], c = ring[i + 1][j], d = ring[i + 1][(j + 1) % kSides];
+      int a = ring[i][j], b = ring[i][(j + 1) % kSides], c = ring[i + 1][j],
+          d = ring[i + 1][(j + 1) % kSides];
       skin.insert(skin.end(), {a, b, d, a, d, c});
     }
   for (int j = 0; j < kSides; ++j) {
@@ -99,13 +100,12 @@ MeshOut Balloon() {
   m.subMeshes.push_back(skin);
 
   // An oval glint: cells of a fine grid whose centres fall inside the ellipse.
-  constexpr int kCells = 10;
+  constexpr int kCells = 28;
   const double t0 = kPi * 0.58, t1 = kPi * 0.74, p0 = 0.22, p1 = 0.62;
   std::vector<int> glint;
   std::vector<std::vector<int>> grid(kCells + 1, std::vector<int>(kCells + 1, -1));
   auto corner = [&](int i, int j) {
-    if (grid[i][j] < 0)
-      grid[i][j] = m.Add(t0 + (t1 - t0) * i / kCells, p0 + (p1 - p0) * j / kCells, 0.012);
+    if (grid[i][j] < 0) grid[i][j] = m.Add(t0 + (t1 - t0) * i / kCells, p0 + (p1 - p0) * j / kCells, 0.012);
     return grid[i][j];
   };
   for (int i = 0; i < kCells; ++i)

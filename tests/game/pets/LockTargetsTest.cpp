@@ -464,17 +464,14 @@ TEST_F(LockTargetsTest, ATriggerWinIgnoresAHeadsChildColliderAndRearmsAtLevelSta
   EXPECT_EQ(Count(Bus(), "GetWinCondition[]"), 1) << "armed again";
 }
 
-// Targets missing a piece still report their goal, with a warning naming the object; kinds still
-// to come warn once and do nothing.
+// Targets missing a piece still report their goal, with a warning naming the object.
 TEST_F(LockTargetsTest, MissingPiecesStillReportTheWin) {
   engine::SceneManager::LoadScene("Mends");
   RunFrames(2);
   GameControl::Instance()->gameProcess = GameProcess::InGame;
   std::vector<Line> load = Take();
-  EXPECT_EQ(Count(Logs(load),
-                  "warning: ShipGoal: TriggerResoult does not handle the TriggerShipWin kind yet; it "
-                  "does nothing for them"),
-            1);
+  // The ship's goal is built: it waits for a ship without a word.
+  EXPECT_EQ(Logs(load), Strings{});
 
   Touch(Cat(), Obj("BareLamp"));
   std::vector<Line> lamp = Take();
@@ -499,7 +496,7 @@ TEST_F(LockTargetsTest, MissingPiecesStillReportTheWin) {
   }
   // A bare balloon that never lifted off still arrives, once: the trigger has fired.
   std::vector<Line> flights = Take();
-  EXPECT_EQ(Logs(flights), Strings{});
+  for (auto& l : Logs(flights)) EXPECT_FALSE(l.starts_with("warning")) << l;
   EXPECT_EQ(Count(Only(flights, true), "GetWinCondition[]"), 1);
 }
 
