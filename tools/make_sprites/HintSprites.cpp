@@ -20,34 +20,35 @@ Dist Ellipse(float cx, float cy, float rx, float ry) {
   };
 }
 
+// Both are drawn on a 128-unit grid scaled to the sprite: the bubble shows them at their own size.
 void Fish(Canvas& c) {
-  const float m = c.w() / 2.0f;
-  Dist body = Ellipse(m - 14, m, 78, 48);
-  Dist tail = Polygon({{m + 50, m}, {m + 108, m + 46}, {m + 108, m - 46}});
-  c.Fill(Offset(Union(body, tail), 0, -6), kShadow);
+  const float m = c.w() / 2.0f, u = c.w() / 128.0f;
+  Dist body = Ellipse(m - 7 * u, m, 39 * u, 24 * u);
+  Dist tail = Polygon({{m + 25 * u, m}, {m + 54 * u, m + 23 * u}, {m + 54 * u, m - 23 * u}});
+  c.Fill(Offset(Union(body, tail), 0, -3 * u), kShadow);
   c.Fill(Union(body, tail), kFish);
-  c.Fill(Ellipse(m - 20, m - 16, 52, 20), kFishBelly);
-  c.Fill(Circle(m - 58, m + 10, 11), kWhite);
-  c.Fill(Circle(m - 60, m + 10, 6), kInk);
-  c.Fill(Cut(Ring(m - 14, m, 30, 4), Box(m - 60, m, 40, 60, 0)), {0.25f, 0.5f, 0.85f, 1});
+  c.Fill(Ellipse(m - 10 * u, m - 8 * u, 26 * u, 10 * u), kFishBelly);
+  c.Fill(Circle(m - 29 * u, m + 5 * u, 6 * u), kWhite);
+  c.Fill(Circle(m - 30 * u, m + 5 * u, 3.2f * u), kInk);
+  c.Fill(Cut(Ring(m - 7 * u, m, 15 * u, 2 * u), Box(m - 30 * u, m, 20 * u, 30 * u, 0)), {0.25f, 0.5f, 0.85f, 1});
 }
 
 void Bone(Canvas& c) {
-  const float m = c.w() / 2.0f;
+  const float m = c.w() / 2.0f, u = c.w() / 128.0f;
   auto shape = [&](float dy) {
-    Dist bar = Box(m, m + dy, 62, 20, 18);
+    Dist bar = Box(m, m + dy, 31 * u, 10 * u, 9 * u);
     for (float sx : {-1.0f, 1.0f})
-      for (float sy : {-1.0f, 1.0f}) bar = Union(bar, Circle(m + sx * 70, m + dy + sy * 22, 26));
+      for (float sy : {-1.0f, 1.0f}) bar = Union(bar, Circle(m + sx * 35 * u, m + dy + sy * 11 * u, 13 * u));
     return bar;
   };
-  c.Fill(shape(-7), kShadow);
-  c.Fill(shape(-3), kBoneShade);
+  c.Fill(shape(-3.5f * u), kShadow);
+  c.Fill(shape(-1.5f * u), kBoneShade);
   c.Fill(shape(0), kBone);
 }
 
 const RecipeList kHintSprites = {
-    {"HintFish", 256, 256, Fish},
-    {"HintBone", 256, 256, Bone},
+    {"HintFish", 176, 176, Fish},
+    {"HintBone", 176, 176, Bone},
 };
 
 }  // namespace
