@@ -27,6 +27,7 @@
 #include "engine/rope/RopeSolver.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
@@ -455,6 +456,38 @@ TEST_F(ScreenshotTest, TextIsDrawnInsideItsRectangle) {
   text->SetEnabled(false);
   PixelImage blank = Shoot();
   EXPECT_GT(Luma(blank.At(kW / 2, yTop + (yBottom - yTop) / 2)), 0.9f);
+}
+
+TEST_F(ScreenshotTest, MaskClipsImagesAndTextToItsRectangle) {
+  MakeCamera(CameraClearFlags::SolidColor);  // white background
+  Canvas* canvas = MakeCanvas("Canvas", 0);
+  auto* view = MakeElement<RectMask2D>("View", canvas, {0, 0}, {200, 100});  // x 80..280, y 270..370
+  auto* red = GameObject::Create("Red", view->transform());
+  RectTransform::Ensure(red)->sizeDelta = {300, 300};
+  red->AddComponent<Image>()->color = Color::red();
+  auto* label = GameObject::Create("Label", view->transform());
+  RectTransform::Ensure(label)->sizeDelta = {340, 140};
+  auto* text = label->AddComponent<Text>();
+  text->text = "WWWWWW";
+  text->fontSize = 90;
+  text->color = Color::black();
+  text->alignment = TextAnchor::MiddleCenter;
+  PixelImage img = Shoot();
+  auto at = [&](int x, int y) { return img.At(x, kH - 1 - y); };
+  int outside = 0, black = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const bool in = x >= 79 && x <= 280 && y >= 269 && y <= 370;
+      if (!IsWhite(at(x, y)) && !in) ++outside;
+      if (in && Luma(at(x, y)) < 0.2f) ++black;
+    }
+  EXPECT_EQ(outside, 0) << "nothing is drawn outside the mask";
+  EXPECT_GT(black, 500) << "the glyphs inside it are";
+  EXPECT_GT(at(85, 275).r, 0.9f);
+  EXPECT_LT(at(85, 275).g, 0.1f);
+  view->SetEnabled(false);
+  EXPECT_GT(Shoot().At(30, kH / 2).r, 0.9f) << "a disabled mask clips nothing";
+  EXPECT_LT(Shoot().At(30, kH / 2).g, 0.1f);
 }
 
 TEST_F(ScreenshotTest, CanvasSortingOrderDecidesWhichIsOnTop) {
