@@ -174,12 +174,10 @@ void UiRenderer::AddClipped(unsigned tex, const Matrix4x4& m, const std::optiona
       if (a >= b) return false;
       const float span = hi - lo, tspan = thi - tlo;
       auto at = [&](float p) { return tlo + tspan * (p - lo) / span; };
-      const float ta = at(lo < hi ? a : b), tb = at(lo < hi ? b : a);
-      if (lo < hi) {
-        lo = a, hi = b, tlo = ta, thi = tb;
-      } else {
-        lo = b, hi = a, tlo = tb, thi = ta;
-      }
+      const bool up = lo < hi;
+      const float nlo = up ? a : b, nhi = up ? b : a;
+      tlo = at(nlo), thi = at(nhi);
+      lo = nlo, hi = nhi;
       return true;
     };
     if (!cut(x0, x1, u0, u1, clip->xMin(), clip->xMax())) return;

@@ -132,8 +132,7 @@ void EventSystem::Process() {
   // Fingers that left the screen: a press still open on one ends without a click.
   std::vector<int> gone;
   for (auto& [id, e] : pointers_)
-    if (std::none_of(inputs.begin(), inputs.end(),
-                     [id = id](const PointerInput& in) { return in.id == id; }) &&
+    if (std::none_of(inputs.begin(), inputs.end(), [id = id](const PointerInput& in) { return in.id == id; }) &&
         (id != PointerEventData::kMousePointerId || Input::touchCount() == 0))
       gone.push_back(id);
   for (int id : gone) {
