@@ -176,8 +176,8 @@ void UiRenderer::AddClipped(unsigned tex, const Matrix4x4& m, const std::optiona
       auto at = [&](float p) { return tlo + tspan * (p - lo) / span; };
       const bool up = lo < hi;
       const float nlo = up ? a : b, nhi = up ? b : a;
-      tlo = at(nlo), thi = at(nhi);
-      lo = nlo, hi = nhi;
+      const float tnlo = at(nlo), tnhi = at(nhi);
+      lo = nlo, hi = nhi, tlo = tnlo, thi = tnhi;
       return true;
     };
     if (!cut(x0, x1, u0, u1, clip->xMin(), clip->xMax())) return;

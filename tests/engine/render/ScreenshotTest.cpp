@@ -485,6 +485,21 @@ TEST_F(ScreenshotTest, MaskClipsImagesAndTextToItsRectangle) {
   EXPECT_GT(black, 500) << "the glyphs inside it are";
   EXPECT_GT(at(85, 275).r, 0.9f);
   EXPECT_LT(at(85, 275).g, 0.1f);
+  // A picture cut in half shows its own half, not the whole squeezed: red, red, blue, blue from
+  // the left, its right half outside a mask (x 130..230).
+  auto tex = std::make_shared<Texture2D>();
+  tex->width = 4;
+  tex->height = 1;
+  tex->pixels = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+  auto* half = MakeElement<RectMask2D>("Half", canvas, {0, -200}, {100, 100});
+  auto* strip = GameObject::Create("Strip", half->transform());
+  RectTransform::Ensure(strip)->sizeDelta = {200, 100};
+  strip->GetComponent<RectTransform>()->SetAnchoredPosition({50, 0});
+  strip->AddComponent<Image>()->sprite = Sprite::Create(tex, {0, 0, 4, 1});
+  img = Shoot();
+  EXPECT_GT(at(200, 120).r, 0.9f);
+  EXPECT_LT(at(200, 120).b, 0.1f);
+  EXPECT_TRUE(IsWhite(at(240, 120)));
   view->SetEnabled(false);
   EXPECT_GT(Shoot().At(30, kH / 2).r, 0.9f) << "a disabled mask clips nothing";
   EXPECT_LT(Shoot().At(30, kH / 2).g, 0.1f);
