@@ -71,12 +71,12 @@ void Close(Canvas& c) {
 // A top hat with a red minus badge: take the worn hat off.
 void TakeOff(Canvas& c) {
   const float m = c.w() / 2.0f;
-  c.Fill(Box(m - 12, m - 38, 84, 14, 12), kWhite);
-  c.Fill(Box(m - 12, m + 14, 52, 50, 10), kWhite);
-  c.Fill(Box(m - 12, m - 14, 52, 9, 0), {0.93f, 0.35f, 0.55f, 1});
-  c.Fill(Circle(m + 62, m + 56, 38), kWhite);
-  c.Fill(Circle(m + 62, m + 56, 30), kRed);
-  c.Fill(Box(m + 62, m + 56, 18, 6, 3), kWhite);
+  c.Fill(Box(m - 14, m - 56, 100, 18, 16), kWhite);
+  c.Fill(Box(m - 14, m + 8, 64, 62, 12), kWhite);
+  c.Fill(Box(m - 14, m - 30, 64, 12, 0), {0.93f, 0.35f, 0.55f, 1});
+  c.Fill(Circle(m + 66, m + 66, 46), kWhite);
+  c.Fill(Circle(m + 66, m + 66, 37), kRed);
+  c.Fill(Box(m + 66, m + 66, 22, 7, 4), kWhite);
 }
 
 // A banner with folded ends behind the title.
