@@ -48,8 +48,6 @@ void SkinShopSlot::OnDisable() {
   Messenger::RemoveListener(StringMgr::SkinSlotRefresh, this, &SkinShopSlot::SlotRefresh);
   Messenger::RemoveListener(StringMgr::GetReward, this, &SkinShopSlot::OnGetReward);
   Messenger::RemoveListener(StringMgr::CloseRewardAd, this, &SkinShopSlot::OnRewardAdClose);
-  // A slot that no longer hears the video's close must not pay out on a later one.
-  RewardListen = false;
 }
 
 void SkinShopSlot::SlotInit(const SkinInfo& skin) {

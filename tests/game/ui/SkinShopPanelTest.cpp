@@ -436,3 +436,18 @@ TEST_F(SkinShopPanelTest, ClosingReturnsToAFreshLevelWithTheCameraModeItLeftAndT
   EXPECT_EQ(Worn(), std::vector<int>{kSnowball.slot});
   for (auto& e : errors_) ADD_FAILURE() << e;
 }
+
+// The panel's refresh goes out before its slots listen; they refresh themselves as they show, so
+// the marks are right at once, before any stage dresses pets.
+TEST_F(SkinShopPanelTest, ReopenedShopShowsTheSkinsWornSinceAtOnce) {
+  Start();
+  SkinShopPanel& shop = OpenShop(3);
+  shop.CloseButton->onClick.Invoke();
+  RunFrames(5);
+  engine::PlayerPrefs::SetInt(kMidnight.id, 1);
+  SkinManager::Instance()->PutOnSkin(Info(kMidnight), true);
+  gamePlay_->ShopButton->onClick.Invoke();
+  EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Lv 3") << "the stage is still to load";
+  EXPECT_EQ(Worn(), std::vector<int>{kMidnight.slot});
+  EXPECT_FALSE(Shown(SlotOf(kMidnight).BuyGet.get()));
+}
