@@ -33,7 +33,8 @@ void Toggle::ShowGraphic() {
 }
 
 void Toggle::Reflect(FieldTable<Toggle>& t) {
-  t.Property("isOn", &Toggle::isOn, &Toggle::SetIsOnWithoutNotify).Field("graphic", &Toggle::graphic)
+  t.Property("isOn", &Toggle::isOn, &Toggle::SetIsOnWithoutNotify)
+      .Field("graphic", &Toggle::graphic)
       .Field("offGraphic", &Toggle::offGraphic);
 }
 
