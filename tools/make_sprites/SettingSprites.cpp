@@ -129,7 +129,7 @@ void Ribbon(Canvas& c) {
   for (float side : {-1.0f, 1.0f}) {
     const float x0 = side < 0 ? 8 : w - 8, x1 = side < 0 ? 110 : w - 110;
     Dist tail = Cut(Polygon({{x0, y + 22}, {x1, y + 22}, {x1, y - 58}, {x0, y - 58}}),
-                    Polygon({{x0 - side * 2, y + 30}, {x0 + side * 44, y - 18}, {x0 - side * 2, y - 66}}));
+                    Polygon({{x0 + side * 2, y + 30}, {x0 - side * 40, y - 18}, {x0 + side * 2, y - 66}}));
     c.Fill(tail, back);
   }
   c.Fill(Box(w / 2, y - 4, w / 2 - 70, h / 2 - 22, 18), kShadow);
