@@ -106,8 +106,8 @@ void Sparkle(Canvas& c) {
 
 const RecipeList kLuckySprites = {
     {"LuckyBackdrop", 64, 256, Backdrop}, {"LuckyRays", 512, 512, Rays},  {"LuckyGlow", 256, 256, Glow},
-    {"Ribbon", 1024, 300, Ribbon},        {"SkinBadge", 320, 320, Badge}, {"VideoMark", 160, 160, VideoMark},
-    {"Sparkle", 96, 96, Sparkle},
+    {"LuckyRibbon", 1024, 300, Ribbon},        {"LuckyBadge", 320, 320, Badge}, {"LuckyVideo", 160, 160, VideoMark},
+    {"LuckySparkle", 96, 96, Sparkle},
 };
 
 }  // namespace
