@@ -17,7 +17,8 @@ enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 // `planeDistance` in front of `worldCamera`, filling its view (without a camera they act as
 // overlay). World-space canvases are laid out by their own RectTransform. Overlay canvases are
 // above camera ones; among the same kind a higher `sortingOrder` is above. A nested canvas sorts on
-// its own only with `overrideSorting`.
+// its own only with `overrideSorting`. A camera canvas is a layer at its plane: solid things nearer
+// hide it, and transparent ones nearer (an effect in front of a panel) are drawn over it.
 class Canvas final : public Behaviour {
  public:
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;

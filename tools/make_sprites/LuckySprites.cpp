@@ -54,7 +54,8 @@ void Ribbon(Canvas& c) {
   auto tailShape = [&](float sign) {
     const float x0 = sign < 0 ? 10 : w - 10, x1 = sign < 0 ? 190 : w - 190, xn = sign < 0 ? 70 : w - 70;
     const float t = top - 70, b = 20, mid = (t + b) / 2;
-    return Union(Polygon({{x1, t}, {x0, t}, {xn, mid}, {x1, mid}}), Polygon({{x1, mid}, {xn, mid}, {x0, b}, {x1, b}}));
+    return Union(Polygon({{x1, t}, {x0, t}, {xn, mid}, {x1, mid}}),
+                 Polygon({{x1, mid}, {xn, mid}, {x0, b}, {x1, b}}));
   };
   for (float sign : {-1.0f, 1.0f}) {
     c.Fill(Offset(tailShape(sign), 0, -8), kShadow);
@@ -104,13 +105,9 @@ void Sparkle(Canvas& c) {
 }
 
 const RecipeList kLuckySprites = {
-    {"LuckyBackdrop", 64, 256, Backdrop},
-    {"LuckyRays", 512, 512, Rays},
-    {"LuckyGlow", 256, 256, Glow},
-    {"Ribbon", 1024, 300, Ribbon},
-    {"SkinBadge", 320, 320, Badge},
-    {"VideoMark", 160, 160, VideoMark},
-    {"Sparkle", 96, 96, Sparkle},
+    {"LuckyBackdrop", 64, 256, Backdrop}, {"LuckyRays", 512, 512, Rays},  {"LuckyGlow", 256, 256, Glow},
+    {"LuckyRibbon", 1024, 300, Ribbon},        {"LuckyBadge", 320, 320, Badge}, {"LuckyVideo", 160, 160, VideoMark},
+    {"LuckySparkle", 96, 96, Sparkle},
 };
 
 }  // namespace

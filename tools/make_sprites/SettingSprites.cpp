@@ -216,7 +216,7 @@ const RecipeList kSettingSprites = {
     {"VibrateOff", 256, 256, VibrateOff},
     {"Privacy", 256, 256, Shield},
     {"Close", 128, 128, Close},
-    {"Ribbon", 640, 180, Ribbon},
+    {"SettingRibbon", 640, 180, Ribbon},
     {"SettingCard", 880, 780, Card},
     {"DebugCard", 960, 1640, Card},
     {"LongButton", 820, 160, LongButton},

@@ -548,6 +548,29 @@ TEST_F(ScreenshotTest, CameraCanvasSitsInTheWorldBehindNearerObjects) {
   EXPECT_LT(At(Shoot(), cam->WorldToScreenPoint({0, 1, 0})).r, 0.2f);
 }
 
+TEST_F(ScreenshotTest, SprayNearerThanACameraCanvasShowsInFrontOfItAndAFartherOneBehind) {
+  Camera* cam = MakeCamera(CameraClearFlags::SolidColor);
+  Canvas* canvas = MakeCanvas("Panel", 0);
+  canvas->renderMode = RenderMode::ScreenSpaceCamera;
+  canvas->worldCamera = cam;
+  canvas->planeDistance = 5;
+  auto* panel = MakeElement<Image>("Backdrop", canvas, {0, 0}, {10000, 10000});
+  panel->color = {0.1f, 0.2f, 0.9f};
+  // The camera looks along +Z from z = -10: the near spray is 3 units away, the far one 8.
+  MakeSpray("Confetti", {-0.5f, 1, -7}, 0.4f, {1, 0, 0}, 1);
+  MakeSpray("Behind", {0.8f, 1, -2}, 1.2f, {0, 1, 0}, 1);
+  PixelImage img = Shoot();
+  const Color near = At(img, cam->WorldToScreenPoint({-0.5f, 1, -7}));
+  EXPECT_GT(near.r, 0.8f) << "the near spray is drawn over the panel";
+  EXPECT_LT(near.b, 0.3f);
+  const Color far = At(img, cam->WorldToScreenPoint({0.8f, 1, -2}));
+  EXPECT_LT(far.g, 0.4f) << "the far spray is behind the panel";
+  EXPECT_GT(far.b, 0.8f);
+  // Without a camera canvas the order is as before: the overlay panel covers both.
+  canvas->renderMode = RenderMode::ScreenSpaceOverlay;
+  EXPECT_GT(At(Shoot(), cam->WorldToScreenPoint({-0.5f, 1, -7})).b, 0.8f);
+}
+
 // A cat's head seen from the front, white on clear: a round face and two pointed ears.
 std::shared_ptr<Sprite> CatSilhouette() {
   auto tex = std::make_shared<Texture2D>();
