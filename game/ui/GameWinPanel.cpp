@@ -143,24 +143,25 @@ void GameWinPanel::LuckySkinShow() {
   const int target = full ? 100 : static_cast<int>(static_cast<float>(r) / 3.0f * 100.0f);
   if (shadeText) shadeText->text = "NEW SKIN:" + std::to_string(target) + "%";
   auto fill = std::make_shared<int>(0);
-  engine::Tween::To<int>([fill] { return *fill; },
-                         [this, fill](int v) {
-                           *fill = v;
-                           if (SkinShadeMat)
-                             SkinShadeMat->SetFloat(engine::Image::kRevealProperty, v * 0.01f);
-                         },
-                         target, kLuckyFill)
-      .OnComplete([this, full] {
-        if (!full) return;
-        SkinManager* manager = SkinManager::Instance();
-        const SkinInfo* offer = manager ? manager->RandomLuckySkin() : nullptr;
-        if (SkinIcon && offer) SkinIcon->sprite = offer->Icon();
-        UIPanelManager::Instance().PushPanel(UIPanelType::LuckySkinPanel);
-        if (ClaimButton) ClaimButton->SetInteractable(true);
-        SetShown(SkinIconShade.get(), false);
-        SetShown(shadeText.get(), false);
-        SetShown(SkinIcon.get(), true);
-      });
+  luckyFill_.Kill();
+  luckyFill_ = engine::Tween::To<int>([fill] { return *fill; },
+                                      [this, fill](int v) {
+                                        *fill = v;
+                                        if (SkinShadeMat)
+                                          SkinShadeMat->SetFloat(engine::Image::kRevealProperty, v * 0.01f);
+                                      },
+                                      target, kLuckyFill)
+                   .OnComplete([this, full] {
+                     if (!full) return;
+                     SkinManager* manager = SkinManager::Instance();
+                     const SkinInfo* offer = manager ? manager->RandomLuckySkin() : nullptr;
+                     if (SkinIcon && offer) SkinIcon->sprite = offer->Icon();
+                     UIPanelManager::Instance().PushPanel(UIPanelType::LuckySkinPanel);
+                     if (ClaimButton) ClaimButton->SetInteractable(true);
+                     SetShown(SkinIconShade.get(), false);
+                     SetShown(shadeText.get(), false);
+                     SetShown(SkinIcon.get(), true);
+                   });
 }
 
 void GameWinPanel::Subscribe(bool on) {
@@ -184,8 +185,11 @@ void GameWinPanel::OnEnter() {
 
 void GameWinPanel::OnExit() {
   if (canvas) canvas->renderMode = engine::RenderMode::ScreenSpaceOverlay;
-  // The confetti belongs to this panel: no more of it once the panel has gone.
+  // The confetti and the pending steps belong to this showing: a lucky offer must not open over
+  // the next level.
   if (vfx) vfx->Stop();
+  buttonsDelay_.Kill();
+  luckyFill_.Kill();
   gameObject()->SetActive(false);
   Subscribe(false);
 }

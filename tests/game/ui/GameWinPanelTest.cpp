@@ -243,6 +243,15 @@ TEST_F(GameWinPanelTest, LuckyProgressByLevel) {
   EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
+TEST_F(GameWinPanelTest, LeavingDuringAFullFillOpensNoOfferOverTheNextLevel) {
+  SecondTimer();
+  Open(9);
+  Win();
+  GC().GameReplay();  // the testing key R, before the bar is full
+  RunFrames(120);
+  EXPECT_EQ(UIPanelManager::Instance().StackNames(), Strings{"GamePlayPanel"});
+}
+
 TEST_F(GameWinPanelTest, NoLuckySkinLeftHidesTheProgress) {
   SkinManager* skins = SkinManager::Instance();
   Open(3);
