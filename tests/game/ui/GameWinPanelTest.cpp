@@ -252,6 +252,20 @@ TEST_F(GameWinPanelTest, LeavingDuringAFullFillOpensNoOfferOverTheNextLevel) {
   EXPECT_EQ(UIPanelManager::Instance().StackNames(), Strings{"GamePlayPanel"});
 }
 
+TEST_F(GameWinPanelTest, AFullBarWithoutALuckyPanelTemplateOnlyLogsThePanelManagersError) {
+  fs::remove(dir_ / "Resources/UI/Panels/LuckySkinPanel.prefab.json");
+  SecondTimer();
+  Open(9);
+  GameWinPanel& p = Win();
+  RunFrames(80);
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find("LuckySkinPanel"), std::string::npos) << errors_[0];
+  EXPECT_EQ(UIPanelManager::Instance().StackNames(), Strings{"GameWinPanel"});
+  EXPECT_TRUE(p.ClaimButton->interactable());
+  EXPECT_TRUE(Shown(p.SkinIcon.get()));
+  EXPECT_TRUE(Shown(&p));
+}
+
 TEST_F(GameWinPanelTest, NoLuckySkinLeftHidesTheProgress) {
   SkinManager* skins = SkinManager::Instance();
   Open(3);
