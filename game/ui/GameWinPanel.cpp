@@ -97,11 +97,7 @@ void GameWinPanel::PanelConfig() {
   ShowMoreReward(PointerDeviation());
   SetShown(RewardAdImage.get(), !FirstCoinReward());
   engine::Camera* cam = engine::Camera::main();
-  if (canvas) {
-    canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
-    canvas->worldCamera = cam;
-    canvas->planeDistance = kPlaneDistance;
-  }
+  if (canvas) canvas->SwitchRenderMode(engine::RenderMode::ScreenSpaceCamera, cam, kPlaneDistance);
   // The confetti sits nearer to the camera than the panel's plane, so it shows in front of it.
   vfx = cam ? cam->GetComponentInChildren<engine::ParticleSystem>(true) : nullptr;
   if (vfx) {
@@ -184,7 +180,8 @@ void GameWinPanel::OnEnter() {
 }
 
 void GameWinPanel::OnExit() {
-  if (canvas) canvas->renderMode = engine::RenderMode::ScreenSpaceOverlay;
+  // At once: the next level's in-game panel places its sticks in screen pixels right after.
+  if (canvas) canvas->SwitchRenderMode(engine::RenderMode::ScreenSpaceOverlay);
   // The confetti and the pending steps belong to this showing: a lucky offer must not open over
   // the next level.
   if (vfx) vfx->Stop();

@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/skins/SkinManager.h"
+#include "game/ui/GamePlayPanel.h"
 #include "game/ui/GameWinPanel.h"
 #include "tests/game/ui/WinLoseFixture.h"
 
@@ -264,6 +265,22 @@ TEST_F(GameWinPanelTest, AFullBarWithoutALuckyPanelTemplateOnlyLogsThePanelManag
   EXPECT_TRUE(p.ClaimButton->interactable());
   EXPECT_TRUE(Shown(p.SkinIcon.get()));
   EXPECT_TRUE(Shown(&p));
+}
+
+// The win panel draws the shared canvas in the camera's space; the next level's in-game panel
+// places its sticks in screen pixels again.
+TEST_F(GameWinPanelTest, TheNextLevelsInGamePanelIsLaidOutOnTheScreenAgain) {
+  Open(4);
+  GameWinPanel& p = Win();
+  p.ClaimButton->onClick.Invoke();
+  UntilLevelStart();
+  auto* play = FindPanel<GamePlayPanel>("GamePlayPanel");
+  ASSERT_NE(play, nullptr);
+  EXPECT_EQ(p.canvas->renderMode, engine::RenderMode::ScreenSpaceOverlay);
+  const engine::Vector3 home = play->CatControlImage->transform()->position();
+  EXPECT_NEAR(home.x, 810, 0.5f);
+  EXPECT_NEAR(home.y, 480, 0.5f);
+  EXPECT_NEAR(home.z, 0, 0.5f);
 }
 
 TEST_F(GameWinPanelTest, NoLuckySkinLeftHidesTheProgress) {
