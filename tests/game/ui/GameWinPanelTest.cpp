@@ -86,6 +86,19 @@ TEST_F(GameWinPanelTest, ThreeCoinsPayFiftyThreeAndThePointerMultipliesThem) {
   EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
+TEST_F(GameWinPanelTest, AClaimBeforeThePointersFirstStepPaysTheMultipleItShows) {
+  Open(4);
+  Tap();
+  GC().GotCoinCount = 3;
+  UIPanelManager::Instance().PopPanel();
+  UIPanelManager::Instance().PushPanel("GameWinPanel");
+  GameWinPanel* p = FindPanel<GameWinPanel>("GameWinPanel");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->MoreRewardMoneyText->text, "265") << "the upright pointer shows x5 from the start";
+  p->ClaimButton->onClick.Invoke();  // in the same frame
+  EXPECT_EQ(GameSetting::CoinCount(), 265);
+}
+
 TEST_F(GameWinPanelTest, FirstWinOffersOnlyTheFreeClaimLaterWinsShowTheButtonsAfterThreeAndAHalfSeconds) {
   Open(1);
   GameWinPanel& p = Win();
