@@ -4,6 +4,7 @@
 // rectangle, canvas order, camera canvases).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -200,6 +201,30 @@ TEST_F(ScreenshotTest, LightIntensityBrightensWhatItShinesOn) {
   EXPECT_GT(lit, dark + 0.1f);
   sun->SetEnabled(false);
   EXPECT_NEAR(Luma(At(Shoot(), p)), dark, 0.02f);
+}
+
+// "_Glossiness" adds a glint of the sun's colour where the surface mirrors it towards the eye; a
+// material without it (every matte one) looks as it did.
+TEST_F(ScreenshotTest, GlossinessPutsTheSunsGlintOnTheSurface) {
+  Camera* cam = MakeCamera(CameraClearFlags::SolidColor);
+  MakeSun();
+  MeshRenderer* ball = MakeShape("Ball", PrimitiveType::Sphere, {0, 1, 0}, {3, 3, 3}, {0.8f, 0.15f, 0.2f});
+  const Vector3 centre = cam->WorldToScreenPoint({0, 1, 0});
+  const float radius = cam->WorldToScreenPoint({1.5f, 1, 0}).x - centre.x;
+  // The brightest pixel inside the ball's outline.
+  auto brightest = [&](const PixelImage& img) {
+    float top = 0;
+    for (float dy = -radius * 0.9f; dy <= radius * 0.9f; dy += 2)
+      for (float dx = -radius * 0.9f; dx <= radius * 0.9f; dx += 2)
+        if (dx * dx + dy * dy <= radius * radius * 0.81f)
+          top = std::max(top, Luma(At(img, centre + Vector3{dx, dy, 0})));
+    return top;
+  };
+  const float matte = brightest(Shoot());
+  ball->sharedMaterial()->SetFloat("_Glossiness", 0.8f);
+  EXPECT_GT(brightest(Shoot()), matte + 0.2f);
+  ball->sharedMaterial()->SetFloat("_Glossiness", 0.0f);
+  EXPECT_NEAR(brightest(Shoot()), matte, 0.01f);
 }
 
 TEST_F(ScreenshotTest, TransparentMaterialsBlendWithWhatIsBehind) {

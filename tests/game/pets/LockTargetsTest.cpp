@@ -498,12 +498,10 @@ TEST_F(LockTargetsTest, MissingPiecesStillReportTheWin) {
     balloon->transform()->SetPosition(Vector3{18, 10, 0});
     RunFrames(3);
   }
+  // A bare balloon that never lifted off still arrives, once: the trigger has fired.
   std::vector<Line> flights = Take();
-  EXPECT_EQ(Count(Logs(flights),
-                  "warning: BalloonGoal: TriggerResoult does not handle balloons and the rope slide yet; "
-                  "it does nothing for them"),
-            1);
-  for (auto& l : flights) EXPECT_EQ(l.what.find("GetWinCondition"), std::string::npos);
+  for (auto& l : Logs(flights)) EXPECT_FALSE(l.starts_with("warning")) << l;
+  EXPECT_EQ(Count(Only(flights, true), "GetWinCondition[]"), 1);
 }
 
 TEST_F(LockTargetsTest, AnIceCreamLockIsATargetWithoutAReaction) {
