@@ -216,8 +216,9 @@ int PaintCanvas::Stroke(Vector2 from, Vector2 to, const TexelFrame& frame, const
     int c0 = x1 + 1, c1 = x1;
     float ilo, ihi;
     if (inner > 0 && RowSpan(q0, stepX, seg, inner, ilo, ihi)) {
-      c0 = std::max(x0, static_cast<int>(std::ceil(ilo)));
-      c1 = std::min(x1, static_cast<int>(std::floor(ihi)));
+      // Strictly inside, as the rim test is.
+      c0 = std::max(x0, static_cast<int>(std::floor(ilo)) + 1);
+      c1 = std::min(x1, static_cast<int>(std::ceil(ihi)) - 1);
       if (c0 > c1) c0 = x1 + 1, c1 = x1;
     }
     std::uint8_t* row = pixels + static_cast<std::size_t>(y) * w * 4;

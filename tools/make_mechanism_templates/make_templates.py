@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Writes the cleaning, painting and mowing templates under assets/Resources/Mechanisms/.
+
+The wheat field has a hundred and twenty stalks in a jittered grid, too many to keep by hand, so
+all three templates are made here and written the way the other templates are (one-space JSON).
+Run from anywhere: python3 tools/make_mechanism_templates/make_templates.py
+"""
+import json
+import os
+import random
+
+OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "Resources", "Mechanisms")
+
+PAINT_BLUE = "#4fb0e8"
+
+
+def mesh(name, shape, color, position=(0, 0, 0), scale=(1, 1, 1), rotation=None, **extra):
+    t = {"position": list(position), "scale": list(scale)}
+    if rotation:
+        t["rotation"] = list(rotation)
+    material = {"color": color}
+    material.update(extra)
+    return {"name": name, "transform": t,
+            "components": [{"type": "MeshRenderer", "mesh": shape, "materials": [material]}]}
+
+
+def paint_floor():
+    """A weathered deck to roll paint over: the pale sheen on it blinks until it is painted."""
+    boards = [mesh("Boards", "Cube", "#b59b7b", (0, 0.01, 0), (4.2, 0.02, 3.2))]
+    for i in range(7):
+        z = -1.5 + i * 0.5
+        boards.append(mesh("Seam%d" % i, "Cube", "#8d7559", (0, 0.0105, z), (4.2, 0.02, 0.025)))
+    for i, (x, z) in enumerate([(-1.6, -1.1), (0.9, 0.6), (1.7, -0.7), (-0.6, 1.2)]):
+        boards.append(mesh("Knot%d" % i, "Cylinder", "#8d7559", (x, 0.0106, z), (0.12, 0.01, 0.07)))
+    paint = {
+        "name": "Paint",
+        "transform": {"position": [0, 0.025, 0], "rotation": [90, 0, 0], "scale": [4, 3, 1]},
+        "components": [
+            {"type": "MeshRenderer", "mesh": "Quad", "materials": [{"color": [1, 1, 1, 0.8]}]},
+            {"type": "BoxCollider", "isTrigger": True, "size": [1, 1, 0.05]},
+            {"type": "PaintableSurface", "width": 256, "height": 192, "initialColor": [1, 1, 1, 0.45]},
+            {"type": "PaintChangeCounter", "referenceColor": [1, 1, 1, 0.45], "tolerance": 0.1},
+            {"type": "PaintCompletelyCheck"},
+        ],
+        "children": [dict(mesh("Done", "Quad", PAINT_BLUE, (0, 0, -0.002)), active=False)],
+    }
+    # The finished deck shines a little where the fresh paint catches the light.
+    paint["children"][0]["children"] = [
+        mesh("Shine%d" % i, "Quad", "#9fd6f5", (x, y, -0.001), (w, 0.05, 1), (0, 0, -20))
+        for i, (x, y, w) in enumerate([(-0.25, 0.3, 0.3), (-0.18, 0.22, 0.18), (0.28, -0.25, 0.22)])
+    ]
+    return {"name": "PaintFloor", "transform": {"position": [0, 0, 0]}, "children": boards + [paint]}
+
+
+def dirt_patch():
+    """A splat of mud on a wall (facing -Z): water washes it off."""
+    rng = random.Random(5)
+    blobs = []
+    for i, (x, y, s) in enumerate([(0, 0, 0.55), (-0.3, 0.15, 0.35), (0.28, -0.12, 0.4), (0.12, 0.25, 0.28),
+                                   (-0.2, -0.22, 0.3), (0.42, 0.2, 0.16), (-0.45, -0.05, 0.14)]):
+        blobs.append(mesh("Blob%d" % i, "Sphere", "#6e4b2a", (x, y, -0.02 - 0.004 * i),
+                          (s, s * (0.8 + 0.3 * rng.random()), 0.03)))
+    for i in range(6):
+        x, y = rng.uniform(-0.55, 0.55), rng.uniform(-0.35, 0.35)
+        blobs.append(mesh("Speck%d" % i, "Sphere", "#563a20", (x, y, -0.05), (0.07, 0.06, 0.02)))
+    return {
+        "name": "DirtPatch",
+        "transform": {"position": [0, 0, 0]},
+        "components": [{"type": "DirtAction"}, {"type": "BoxCollider", "size": [1.1, 0.8, 0.08], "center": [0, 0, -0.02]}],
+        "children": blobs,
+    }
+
+
+def dirt_clean_check():
+    """Watches the level's dirt and throws sparkles when the last patch is gone."""
+    sparkles = {
+        "name": "Sparkles",
+        "transform": {"position": [0, 0, 0], "rotation": [-90, 0, 0]},
+        "components": [
+            {"type": "ParticleSystem", "looping": False, "playOnAwake": False, "duration": 1,
+             "startLifetime": 1.4, "startSpeed": 4.5, "startSize": 0.16, "startColor": "#ffe27a",
+             "gravityModifier": 0.6, "rateOverTime": 0, "bursts": [{"time": 0, "count": 70}],
+             "coneAngle": 40, "coneRadius": 0.3},
+        ],
+    }
+    return {"name": "DirtCleanCheck", "transform": {"position": [0, 0, 0]},
+            "components": [{"type": "DirtCleanCheck"}], "children": [sparkles]}
+
+
+def wheat_field():
+    """A field of 120 stalks on the layer "Wheat": the rope between the pets mows it."""
+    rng = random.Random(11)
+    stalks = []
+    cols, rows = 12, 10
+    for r in range(rows):
+        for c in range(cols):
+            x = -2.2 + c * 0.4 + rng.uniform(-0.1, 0.1)
+            z = -1.5 + r * 0.33 + rng.uniform(-0.08, 0.08)
+            h = rng.uniform(0.85, 1.1)
+            lean = rng.uniform(-6, 6)
+            gold = rng.choice(["#e3b53f", "#ebc251", "#d9a83a"])
+            stalks.append({
+                "name": "Wheat%d" % (r * cols + c),
+                "layer": 10,
+                "transform": {"position": [round(x, 3), 0, round(z, 3)], "rotation": [0, rng.randint(0, 359), 0]},
+                "components": [{"type": "BoxCollider", "isTrigger": True, "size": [0.14, 0.9, 0.14],
+                                "center": [0, 0.45, 0]}],
+                "children": [
+                    mesh("Stem", "Cylinder", "#c9a23e", (0, 0.36 * h, 0), (0.025, 0.36 * h, 0.025), (lean, 0, 0)),
+                    mesh("Ear", "Capsule", gold, (0, 0.8 * h, 0.01 * lean), (0.075, 0.11, 0.075), (lean, 0, 0)),
+                    mesh("Leaf", "Cube", "#a7b44a", (0.05, 0.3 * h, 0), (0.1, 0.012, 0.03), (0, 0, 35)),
+                ],
+            })
+    return {"name": "WheatField", "transform": {"position": [0, 0, 0]},
+            "components": [{"type": "GrassControl"}], "children": stalks}
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    for name, make in [("PaintFloor", paint_floor), ("DirtPatch", dirt_patch),
+                       ("DirtCleanCheck", dirt_clean_check), ("WheatField", wheat_field)]:
+        with open(os.path.join(OUT, name + ".prefab.json"), "w") as f:
+            json.dump(make(), f, indent=1)
+        print("wrote", name)
+
+
+if __name__ == "__main__":
+    main()
