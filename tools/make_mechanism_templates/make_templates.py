@@ -11,7 +11,7 @@ import random
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "Resources", "Mechanisms")
 
-PAINT_BLUE = "#4fb0e8"
+PAINT_BLUE = "#1f9dff"
 
 
 def mesh(name, shape, color, position=(0, 0, 0), scale=(1, 1, 1), rotation=None, **extra):
@@ -26,20 +26,20 @@ def mesh(name, shape, color, position=(0, 0, 0), scale=(1, 1, 1), rotation=None,
 
 def paint_floor():
     """A weathered deck to roll paint over: the pale sheen on it blinks until it is painted."""
-    boards = [mesh("Boards", "Cube", "#b59b7b", (0, 0.01, 0), (4.2, 0.02, 3.2))]
+    boards = [mesh("Boards", "Cube", "#d8b27e", (0, 0.01, 0), (4.2, 0.02, 3.2))]
     for i in range(7):
         z = -1.5 + i * 0.5
-        boards.append(mesh("Seam%d" % i, "Cube", "#8d7559", (0, 0.0105, z), (4.2, 0.02, 0.025)))
+        boards.append(mesh("Seam%d" % i, "Cube", "#a9825a", (0, 0.0105, z), (4.2, 0.02, 0.025)))
     for i, (x, z) in enumerate([(-1.6, -1.1), (0.9, 0.6), (1.7, -0.7), (-0.6, 1.2)]):
-        boards.append(mesh("Knot%d" % i, "Cylinder", "#8d7559", (x, 0.0106, z), (0.12, 0.01, 0.07)))
+        boards.append(mesh("Knot%d" % i, "Cylinder", "#a9825a", (x, 0.0106, z), (0.12, 0.01, 0.07)))
     paint = {
         "name": "Paint",
         "transform": {"position": [0, 0.025, 0], "rotation": [90, 0, 0], "scale": [4, 3, 1]},
         "components": [
             {"type": "MeshRenderer", "mesh": "Quad", "materials": [{"color": [1, 1, 1, 0.8]}]},
             {"type": "BoxCollider", "isTrigger": True, "size": [1, 1, 0.05]},
-            {"type": "PaintableSurface", "width": 256, "height": 192, "initialColor": [1, 1, 1, 0.45]},
-            {"type": "PaintChangeCounter", "referenceColor": [1, 1, 1, 0.45], "tolerance": 0.1},
+            {"type": "PaintableSurface", "width": 256, "height": 192, "initialColor": [1, 1, 1, 0.25]},
+            {"type": "PaintChangeCounter", "referenceColor": [1, 1, 1, 0.25], "tolerance": 0.1},
             {"type": "PaintCompletelyCheck"},
         ],
         "children": [dict(mesh("Done", "Quad", PAINT_BLUE, (0, 0, -0.002)), active=False)],
@@ -106,9 +106,9 @@ def wheat_field():
                 "components": [{"type": "BoxCollider", "isTrigger": True, "size": [0.14, 0.9, 0.14],
                                 "center": [0, 0.45, 0]}],
                 "children": [
-                    mesh("Stem", "Cylinder", "#c9a23e", (0, 0.36 * h, 0), (0.025, 0.36 * h, 0.025), (lean, 0, 0)),
-                    mesh("Ear", "Capsule", gold, (0, 0.8 * h, 0.01 * lean), (0.075, 0.11, 0.075), (lean, 0, 0)),
-                    mesh("Leaf", "Cube", "#a7b44a", (0.05, 0.3 * h, 0), (0.1, 0.012, 0.03), (0, 0, 35)),
+                    mesh("Stem", "Cylinder", "#c9a23e", (0, 0.36 * h, 0), (0.035, 0.36 * h, 0.035), (lean, 0, 0)),
+                    mesh("Ear", "Capsule", gold, (0, 0.8 * h, 0.01 * lean), (0.1, 0.15, 0.1), (lean, 0, 0)),
+                    mesh("Leaf", "Cube", "#a7b44a", (0.05, 0.3 * h, 0), (0.14, 0.015, 0.04), (0, 0, 35)),
                 ],
             })
     return {"name": "WheatField", "transform": {"position": [0, 0, 0]},
