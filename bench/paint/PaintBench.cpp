@@ -119,14 +119,14 @@ void BM_PaintStrokeAndRatio(benchmark::State& state) {
   SceneManager::Shutdown();
 }
 // Args: texels on a side; the brush's radius and its centre's distance from the wall, in cm. A
-// head's brush is 60 cm and the head keeps its centre 45 cm off the wall: it paints a circle of
-// 40 cm. The last case is a brush almost flat on the wall, painting a circle of 59 cm.
+// head's brush is 75 cm and the head keeps its centre 45 cm off the surface: it paints a circle
+// of 62 cm (a tenth of this wall). The smaller brushes paint circles of 28 and 40 cm.
 BENCHMARK(BM_PaintStrokeAndRatio)
     ->ArgNames({"texels", "radius_cm", "gap_cm"})
+    ->Args({512, 75, 45})
+    ->Args({256, 75, 45})
     ->Args({512, 60, 45})
-    ->Args({256, 60, 45})
     ->Args({512, 30, 10})
-    ->Args({512, 60, 10})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
