@@ -11,8 +11,8 @@
 namespace engine {
 
 void PaintableSurface::Reflect(FieldTable<PaintableSurface>& t) {
-  t.Field("width", &PaintableSurface::width).Range(1, 4096);
-  t.Field("height", &PaintableSurface::height).Range(1, 4096);
+  t.Field("width", &PaintableSurface::width).Range(1, 2048);
+  t.Field("height", &PaintableSurface::height).Range(1, 2048);
   t.Field("initialColor", &PaintableSurface::initialColor);
 }
 

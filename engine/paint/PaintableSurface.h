@@ -19,6 +19,7 @@ namespace engine {
 // texture is painted.
 class PaintableSurface : public Behaviour {
  public:
+  // At most 2048 a side (16 MB of texels).
   int width = 256;
   int height = 256;
   Color initialColor = Color::white();

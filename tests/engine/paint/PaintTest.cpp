@@ -181,6 +181,33 @@ TEST_F(PaintTest, BrushPaintsOnlyItsHitLayersAndLeavesNoGaps) {
   EXPECT_EQ(At(wall, 0.875f, 0.5f).r, 0);
 }
 
+// A surface starts from its material's texture, sampled to its own size, and Clear brings it back.
+TEST_F(PaintTest, StartsFromTheMaterialsTextureAndClearsBackToIt) {
+  auto checker = std::make_shared<Texture2D>();
+  checker->width = checker->height = 2;
+  checker->pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  GameObject* go = GameObject::Create("Tiles");
+  go->SetActive(false);
+  go->AddComponent<MeshRenderer>()->SetPrimitive(PrimitiveType::Quad);
+  go->GetComponent<MeshRenderer>()->material()->mainTexture = checker;
+  auto* s = go->AddComponent<PaintableSurface>();
+  s->width = s->height = 4;
+  go->SetActive(true);
+  PaintChangeCounter* counter = Counter(s, Color::red());
+  EXPECT_EQ(s->canvas().Texel(1, 1), kRed);
+  EXPECT_EQ(s->canvas().Texel(2, 0), (Rgba8{0, 255, 0, 255}));
+  EXPECT_EQ(s->canvas().Texel(3, 3), kWhite);
+  EXPECT_EQ(counter->changed(), 12) << "three quarters are not red";
+  EXPECT_EQ(go->GetComponent<MeshRenderer>()->material()->mainTexture, s->canvas().texture());
+  const auto version = s->canvas().texture()->version;
+  s->Paint({}, {0, 0, 0}, false, BrushTip{2, Color::red(), 1});
+  EXPECT_EQ(counter->changed(), 0);
+  EXPECT_GT(s->canvas().texture()->version, version) << "the window uploads it again";
+  s->Clear();
+  EXPECT_EQ(s->canvas().Texel(2, 0), (Rgba8{0, 255, 0, 255}));
+  EXPECT_EQ(counter->changed(), 12);
+}
+
 // After any strokes, each counter equals a full scan of the texture against its reference.
 TEST_F(PaintTest, IncrementalCountsEqualAFullRescan) {
   PaintableSurface* wall = Wall("Wall", {0, 0, 0}, {3, 2, 1}, 96, Color{0.5f, 0.5f, 0.5f, 1});
