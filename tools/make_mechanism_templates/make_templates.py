@@ -87,8 +87,28 @@ def dirt_clean_check():
             "components": [{"type": "DirtCleanCheck"}], "children": [sparkles]}
 
 
+def wheat_stalk(gold):
+    """One stalk, standing from its root so it tips over about its foot; triggers, so the rope
+    slides through the field while the line between the heads still finds them."""
+    return {
+        "name": "Wheat",
+        "layer": 10,
+        "transform": {"position": [0, 0, 0]},
+        "components": [{"type": "BoxCollider", "isTrigger": True, "size": [0.14, 0.9, 0.14], "center": [0, 0.45, 0]}],
+        "children": [
+            mesh("Stem", "Cylinder", "#c9a23e", (0, 0.36, 0), (0.035, 0.36, 0.035)),
+            mesh("Ear", "Capsule", gold, (0, 0.8, 0), (0.1, 0.15, 0.1)),
+            mesh("Leaf", "Cube", "#a7b44a", (0.05, 0.3, 0), (0.14, 0.015, 0.04), (0, 0, 35)),
+        ],
+    }
+
+
+STALKS = {"WheatStalkA": "#e3b53f", "WheatStalkB": "#ebc251", "WheatStalkC": "#d9a83a"}
+
+
 def wheat_field():
-    """A field of 120 stalks on the layer "Wheat": the rope between the pets mows it."""
+    """A field of 120 stalks on the layer "Wheat" in a jittered grid: the rope between the pets
+    mows it."""
     rng = random.Random(11)
     stalks = []
     cols, rows = 12, 10
@@ -97,31 +117,37 @@ def wheat_field():
             x = -2.2 + c * 0.4 + rng.uniform(-0.1, 0.1)
             z = -1.5 + r * 0.33 + rng.uniform(-0.08, 0.08)
             h = rng.uniform(0.85, 1.1)
-            lean = rng.uniform(-6, 6)
-            gold = rng.choice(["#e3b53f", "#ebc251", "#d9a83a"])
             stalks.append({
+                "template": "Mechanisms/" + rng.choice(sorted(STALKS)),
                 "name": "Wheat%d" % (r * cols + c),
-                "layer": 10,
-                "transform": {"position": [round(x, 3), 0, round(z, 3)], "rotation": [0, rng.randint(0, 359), 0]},
-                "components": [{"type": "BoxCollider", "isTrigger": True, "size": [0.14, 0.9, 0.14],
-                                "center": [0, 0.45, 0]}],
-                "children": [
-                    mesh("Stem", "Cylinder", "#c9a23e", (0, 0.36 * h, 0), (0.035, 0.36 * h, 0.035), (lean, 0, 0)),
-                    mesh("Ear", "Capsule", gold, (0, 0.8 * h, 0.01 * lean), (0.1, 0.15, 0.1), (lean, 0, 0)),
-                    mesh("Leaf", "Cube", "#a7b44a", (0.05, 0.3 * h, 0), (0.14, 0.015, 0.04), (0, 0, 35)),
-                ],
+                "transform": {"position": [round(x, 3), 0, round(z, 3)],
+                              "rotation": [rng.randint(-6, 6), rng.randint(0, 359), 0],
+                              "scale": [1, round(h, 3), 1]},
             })
     return {"name": "WheatField", "transform": {"position": [0, 0, 0]},
             "components": [{"type": "GrassControl"}], "children": stalks}
 
 
+def write(name, template):
+    path = os.path.join(OUT, name + ".prefab.json")
+    with open(path, "w") as f:
+        if name == "WheatField":
+            # One line a stalk keeps the field readable.
+            head = {k: v for k, v in template.items() if k != "children"}
+            f.write(json.dumps(head)[:-1] + ', "children": [\n')
+            f.write(",\n".join("  " + json.dumps(c) for c in template["children"]) + "\n]}\n")
+        else:
+            json.dump(template, f, indent=1)
+    print("wrote", name)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for name, make in [("PaintFloor", paint_floor), ("DirtPatch", dirt_patch),
-                       ("DirtCleanCheck", dirt_clean_check), ("WheatField", wheat_field)]:
-        with open(os.path.join(OUT, name + ".prefab.json"), "w") as f:
-            json.dump(make(), f, indent=1)
-        print("wrote", name)
+    templates = [("PaintFloor", paint_floor()), ("DirtPatch", dirt_patch()), ("DirtCleanCheck", dirt_clean_check()),
+                 ("WheatField", wheat_field())]
+    templates += [(name, wheat_stalk(gold)) for name, gold in STALKS.items()]
+    for name, template in templates:
+        write(name, template)
 
 
 if __name__ == "__main__":
