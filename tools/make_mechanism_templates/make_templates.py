@@ -52,6 +52,30 @@ def paint_floor():
     return {"name": "PaintFloor", "transform": {"position": [0, 0, 0]}, "children": boards + [paint]}
 
 
+def paint_fence():
+    """A low garden wall of old boards (facing -Z) that the heads can reach all the way up."""
+    parts = [mesh("Rail", "Cube", "#b08a5e", (0, 0.92, 0.04), (4.2, 0.08, 0.1))]
+    for i in range(12):
+        x = -1.925 + i * 0.35
+        parts.append(mesh("Board%d" % i, "Cube", "#d8b27e" if i % 2 else "#cfa673", (x, 0.45, 0.03),
+                          (0.33, 0.9 + 0.04 * (i % 3), 0.06)))
+    wall = {"name": "Wall", "transform": {"position": [0, 0.45, 0.03], "scale": [4.2, 0.9, 0.06]},
+            "components": [{"type": "BoxCollider"}]}
+    paint = {
+        "name": "Paint",
+        "transform": {"position": [0, 0.45, -0.012], "scale": [4.2, 0.9, 1]},
+        "components": [
+            {"type": "MeshRenderer", "mesh": "Quad", "materials": [{"color": [1, 1, 1, 0.8]}]},
+            {"type": "BoxCollider", "isTrigger": True, "size": [1, 1, 0.05]},
+            {"type": "PaintableSurface", "width": 256, "height": 64, "initialColor": [1, 1, 1, 0.25]},
+            {"type": "PaintChangeCounter", "referenceColor": [1, 1, 1, 0.25], "tolerance": 0.1},
+            {"type": "PaintCompletelyCheck"},
+        ],
+        "children": [dict(mesh("Done", "Quad", PAINT_BLUE, (0, 0, -0.002)), active=False)],
+    }
+    return {"name": "PaintFence", "transform": {"position": [0, 0, 0]}, "children": parts + [wall, paint]}
+
+
 def dirt_patch():
     """A splat of mud on a wall (facing -Z): water washes it off."""
     rng = random.Random(5)
@@ -143,7 +167,7 @@ def write(name, template):
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    templates = [("PaintFloor", paint_floor()), ("DirtPatch", dirt_patch()), ("DirtCleanCheck", dirt_clean_check()),
+    templates = [("PaintFloor", paint_floor()), ("PaintFence", paint_fence()), ("DirtPatch", dirt_patch()), ("DirtCleanCheck", dirt_clean_check()),
                  ("WheatField", wheat_field())]
     templates += [(name, wheat_stalk(gold)) for name, gold in STALKS.items()]
     for name, template in templates:
