@@ -3,6 +3,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "game/core/Messenger.h"
 #include "game/core/StringMgr.h"
 #include "game/mechanisms/GrassControl.h"
@@ -73,6 +74,11 @@ TEST_F(GrassControlTest, GameStartShowsTheHintForThreeSeconds) {
 // The cat's head sweeps the line to the dog's: a stalk it hits leaves the field that frame, then
 // tips over and is gone. Swept row by row, the field ends the level when enough is mown.
 TEST_F(GrassControlTest, TheRopeBetweenThePetsMowsTheField) {
+  // The stalks are triggers; the sweep finds them whatever queries do by default.
+  struct NoTriggerQueries {
+    NoTriggerQueries() { engine::Physics::queriesHitTriggers = false; }
+    ~NoTriggerQueries() { engine::Physics::queriesHitTriggers = true; }
+  } noTriggerQueries;
   Load("Grass", ABTestGroup::Default);
   TouchMove* cat = Head("Cat");
   TouchMove* dog = Head("Dog");
