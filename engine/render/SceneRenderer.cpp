@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -147,6 +148,16 @@ std::shared_ptr<Texture2D> MakeSoftSprite() {
 bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 constexpr int kRopeSides = 10;
+
+// The distance of the nearest screen canvas placed in front of `cam`; minus infinity for none.
+float NearestCanvasPlane(const Camera& cam) {
+  float nearest = std::numeric_limits<float>::infinity();
+  for (const Canvas* c : Canvas::allCanvases())
+    if (c && c->isActiveAndEnabled() && c->isRootCanvas() && c->renderMode == RenderMode::ScreenSpaceCamera &&
+        c->worldCamera.get() == &cam)
+      nearest = std::min(nearest, std::max(c->planeDistance, cam.nearClipPlane));
+  return std::isinf(nearest) ? -std::numeric_limits<float>::infinity() : nearest;
+}
 
 }  // namespace
 
@@ -603,17 +614,30 @@ void SceneRenderer::DrawCamera(Camera& cam) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (const Item* item : transparent) {
+  // A screen canvas of this camera is a flat transparent layer at its plane: what is nearer than
+  // the nearest such plane (a celebration effect in front of a panel) is drawn after the UI.
+  const float uiDepth = NearestCanvasPlane(cam);
+  auto drawTransparent = [&](const Item* item) {
     if (item->spray)
       DrawSpray(*item, viewProj, view, cam);
     else
       DrawItem(*item, viewProj, L, eye);
-  }
+  };
+  for (const Item* item : transparent)
+    if (!(item->depth < uiDepth)) drawTransparent(item);
 
   quads_.ResetStats();
   ui_->DrawForCamera(cam, viewProj);
   stats_.uiGraphics += ui_->graphicsDrawn();
   stats_.drawCalls += quads_.drawCalls();
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (const Item* item : transparent)
+    if (item->depth < uiDepth) drawTransparent(item);
   glDepthMask(GL_TRUE);
 }
 

@@ -17,7 +17,8 @@ enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 // `planeDistance` in front of `worldCamera`, filling its view (without a camera they act as
 // overlay). World-space canvases are laid out by their own RectTransform. Overlay canvases are
 // above camera ones; among the same kind a higher `sortingOrder` is above. A nested canvas sorts on
-// its own only with `overrideSorting`.
+// its own only with `overrideSorting`. A camera canvas is a layer at its plane: solid things nearer
+// hide it, and transparent ones nearer (an effect in front of a panel) are drawn over it.
 class Canvas final : public Behaviour {
  public:
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
@@ -43,6 +44,12 @@ class Canvas final : public Behaviour {
   bool drivesRect() const;
   // Size in canvas units (screen pixels over `scaleFactor`).
   Vector2 canvasSize() const;
+
+  // Switches how the canvas is drawn (the camera and plane distance are kept unless given) and
+  // places it and its elements at once, so what a script places in screen pixels or world units
+  // right after the switch lands where the new mode shows it, not where the old one did.
+  void SwitchRenderMode(RenderMode mode);
+  void SwitchRenderMode(RenderMode mode, Camera* camera, float distance);
 
   // Places root screen-space canvases for the current screen and camera, and brings every element's
   // Transform in line with its layout. Runs before pointer handling and after the camera brain.

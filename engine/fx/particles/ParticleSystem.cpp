@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/OwnerScope.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LiveSnapshot.h"
+#include "engine/core/OwnerScope.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -126,7 +126,13 @@ void ParticleSystem::EmitOne() {
   p.position = t->TransformPoint(localPos);
   p.velocity = t->TransformDirection(localDir) * startSpeed;
   p.size = startSize;
-  p.color = startColor;
+  // Only a palette draws a number, so systems without one keep their sequence.
+  if (startColors.empty()) {
+    p.color = startColor;
+  } else {
+    const auto n = startColors.size();
+    p.color = startColors[std::min(static_cast<std::size_t>(Random01() * static_cast<float>(n)), n - 1)];
+  }
   p.startLifetime = p.remainingLifetime = std::max(startLifetime, 1e-4f);
   particles_.push_back(p);
 }
@@ -354,6 +360,7 @@ void ParticleSystem::Reflect(FieldTable<ParticleSystem>& t) {
   t.Field("startSpeed", &ParticleSystem::startSpeed);
   t.Field("startSize", &ParticleSystem::startSize);
   t.Field("startColor", &ParticleSystem::startColor);
+  t.Field("startColors", &ParticleSystem::startColors);
   t.Field("gravityModifier", &ParticleSystem::gravityModifier);
   t.Field("maxParticles", &ParticleSystem::maxParticles).Range(0, 50000);
   t.Field("rateOverTime", &ParticleSystem::rateOverTime).Range(0, 10000);

@@ -56,6 +56,8 @@ class ParticleSystem final : public Behaviour {
   float startSpeed = 5;
   float startSize = 1;
   Color startColor = Color::white();
+  // When not empty, each particle takes one of these at random in place of startColor (confetti).
+  std::vector<Color> startColors;
   float gravityModifier = 0;
   int maxParticles = 1000;
   // Emission.

@@ -28,6 +28,7 @@
 #include "engine/rope/RopeSolver.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
@@ -482,6 +483,53 @@ TEST_F(ScreenshotTest, TextIsDrawnInsideItsRectangle) {
   EXPECT_GT(Luma(blank.At(kW / 2, yTop + (yBottom - yTop) / 2)), 0.9f);
 }
 
+TEST_F(ScreenshotTest, MaskClipsImagesAndTextToItsRectangle) {
+  MakeCamera(CameraClearFlags::SolidColor);  // white background
+  Canvas* canvas = MakeCanvas("Canvas", 0);
+  auto* view = MakeElement<RectMask2D>("View", canvas, {0, 0}, {200, 100});  // x 80..280, y 270..370
+  auto* red = GameObject::Create("Red", view->transform());
+  RectTransform::Ensure(red)->sizeDelta = {300, 300};
+  red->AddComponent<Image>()->color = Color::red();
+  auto* label = GameObject::Create("Label", view->transform());
+  RectTransform::Ensure(label)->sizeDelta = {340, 140};
+  auto* text = label->AddComponent<Text>();
+  text->text = "WWWWWW";
+  text->fontSize = 90;
+  text->color = Color::black();
+  text->alignment = TextAnchor::MiddleCenter;
+  PixelImage img = Shoot();
+  auto at = [&](int x, int y) { return img.At(x, kH - 1 - y); };
+  int outside = 0, black = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const bool in = x >= 79 && x <= 280 && y >= 269 && y <= 370;
+      if (!IsWhite(at(x, y)) && !in) ++outside;
+      if (in && Luma(at(x, y)) < 0.2f) ++black;
+    }
+  EXPECT_EQ(outside, 0) << "nothing is drawn outside the mask";
+  EXPECT_GT(black, 500) << "the glyphs inside it are";
+  EXPECT_GT(at(85, 275).r, 0.9f);
+  EXPECT_LT(at(85, 275).g, 0.1f);
+  // A picture cut in half shows its own half, not the whole squeezed: red, red, blue, blue from
+  // the left, its right half outside a mask (x 130..230).
+  auto tex = std::make_shared<Texture2D>();
+  tex->width = 4;
+  tex->height = 1;
+  tex->pixels = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+  auto* half = MakeElement<RectMask2D>("Half", canvas, {0, -200}, {100, 100});
+  auto* strip = GameObject::Create("Strip", half->transform());
+  RectTransform::Ensure(strip)->sizeDelta = {200, 100};
+  strip->GetComponent<RectTransform>()->SetAnchoredPosition({50, 0});
+  strip->AddComponent<Image>()->sprite = Sprite::Create(tex, {0, 0, 4, 1});
+  img = Shoot();
+  EXPECT_GT(at(200, 120).r, 0.9f);
+  EXPECT_LT(at(200, 120).b, 0.1f);
+  EXPECT_TRUE(IsWhite(at(240, 120)));
+  view->SetEnabled(false);
+  EXPECT_GT(Shoot().At(30, kH / 2).r, 0.9f) << "a disabled mask clips nothing";
+  EXPECT_LT(Shoot().At(30, kH / 2).g, 0.1f);
+}
+
 TEST_F(ScreenshotTest, CanvasSortingOrderDecidesWhichIsOnTop) {
   MakeCamera(CameraClearFlags::SolidColor);
   Canvas* a = MakeCanvas("A", 5);
@@ -523,6 +571,29 @@ TEST_F(ScreenshotTest, CameraCanvasSitsInTheWorldBehindNearerObjects) {
   // The same canvas as an overlay covers the box.
   canvas->renderMode = RenderMode::ScreenSpaceOverlay;
   EXPECT_LT(At(Shoot(), cam->WorldToScreenPoint({0, 1, 0})).r, 0.2f);
+}
+
+TEST_F(ScreenshotTest, SprayNearerThanACameraCanvasShowsInFrontOfItAndAFartherOneBehind) {
+  Camera* cam = MakeCamera(CameraClearFlags::SolidColor);
+  Canvas* canvas = MakeCanvas("Panel", 0);
+  canvas->renderMode = RenderMode::ScreenSpaceCamera;
+  canvas->worldCamera = cam;
+  canvas->planeDistance = 5;
+  auto* panel = MakeElement<Image>("Backdrop", canvas, {0, 0}, {10000, 10000});
+  panel->color = {0.1f, 0.2f, 0.9f};
+  // The camera looks along +Z from z = -10: the near spray is 3 units away, the far one 8.
+  MakeSpray("Confetti", {-0.5f, 1, -7}, 0.4f, {1, 0, 0}, 1);
+  MakeSpray("Behind", {0.8f, 1, -2}, 1.2f, {0, 1, 0}, 1);
+  PixelImage img = Shoot();
+  const Color near = At(img, cam->WorldToScreenPoint({-0.5f, 1, -7}));
+  EXPECT_GT(near.r, 0.8f) << "the near spray is drawn over the panel";
+  EXPECT_LT(near.b, 0.3f);
+  const Color far = At(img, cam->WorldToScreenPoint({0.8f, 1, -2}));
+  EXPECT_LT(far.g, 0.4f) << "the far spray is behind the panel";
+  EXPECT_GT(far.b, 0.8f);
+  // Without a camera canvas the order is as before: the overlay panel covers both.
+  canvas->renderMode = RenderMode::ScreenSpaceOverlay;
+  EXPECT_GT(At(Shoot(), cam->WorldToScreenPoint({-0.5f, 1, -7})).b, 0.8f);
 }
 
 // A cat's head seen from the front, white on clear: a round face and two pointed ears.

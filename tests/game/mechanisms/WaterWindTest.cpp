@@ -1,5 +1,5 @@
-// Water, fire, plants, wind, boats and planks on the fixture level data/assets/Scenes "Mechanisms":
-// one copy of every template of Resources/Mechanisms far apart, two bare heads parked outside
+// Water, fire, plants, wind, boats and ropes on the fixture level data/water-wind/Scenes "Mechanisms":
+// a copy of each of those templates of Resources/Mechanisms far apart, two bare heads parked outside
 // them. A head bites the way it does in play: its body is moved into the lock collider and the
 // physics step reports it. Water hits are the particle-collision messages the spray sends.
 #include <algorithm>
@@ -55,7 +55,7 @@ class WaterWindTest : public testing_support::GameLevelTest {
  protected:
   void SetUp() override {
     GameLevelTest::SetUp();
-    StartGameLevel(TETHERED_TEST_DATA_DIR "/data/assets", {"Mechanisms", "UI"}, "mechanisms");
+    StartGameLevel(TETHERED_TEST_DATA_DIR "/data/water-wind", {"Mechanisms", "UI"}, "mechanisms");
     GameControl::keyboardShortcuts = false;
   }
   void TearDown() override {

@@ -254,4 +254,33 @@ TEST_F(ParticleSystemTest, ASprayUnderAMovedParentEmitsFromItAndHitsWhatItFaces)
   for (const Particle& p : ps->particles()) EXPECT_GT(p.position.x, 19.5f);
 }
 
+TEST_F(ParticleSystemTest, APaletteColoursEachParticleWithOneOfItsColoursAndLeavesNoOtherSequence) {
+  auto burst = [&](std::vector<Color> palette) {
+    SceneManager::Shutdown();
+    ParticleSystem* ps = Spray();
+    ps->collisionEnabled = false;
+    ps->rateOverTime = 0;
+    ps->bursts = {{0, 300}};
+    ps->startColor = {0.5f, 0.5f, 0.5f, 1};
+    ps->startColors = std::move(palette);
+    ps->gameObject()->SetActive(true);
+    return ps->particles();
+  };
+  const std::vector<Color> palette = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+  const std::vector<Particle> coloured = burst(palette);
+  ASSERT_EQ(coloured.size(), 300u);
+  int counts[3] = {};
+  for (const Particle& p : coloured) {
+    int found = -1;
+    for (int i = 0; i < 3; ++i)
+      if (p.color == palette[i]) found = i;
+    ASSERT_GE(found, 0) << "a colour outside the palette";
+    ++counts[found];
+  }
+  for (int n : counts) EXPECT_GT(n, 60) << "every colour is drawn, about a third each";
+  EXPECT_EQ(burst(palette)[17].color, coloured[17].color) << "the seed repeats the colours";
+  // Without a palette every particle has the start colour.
+  for (const Particle& p : burst({})) EXPECT_EQ(p.color, (Color{0.5f, 0.5f, 0.5f, 1}));
+}
+
 }  // namespace
