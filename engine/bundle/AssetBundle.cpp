@@ -112,7 +112,7 @@ bool AssetBundle::IsSafeEntryPath(const std::string& path) {
 }
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(const std::string& bytes, const std::string& origin,
-                                                         std::string& error) {
+                                                         std::string& error, bool serveScenes) {
   error.clear();
   AssetBundleManifest::RegisterLoader();
   auto fail = [&](const std::string& why) -> std::shared_ptr<AssetBundle> {
@@ -210,7 +210,9 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(const std::string& byte
 
   // The bundle's scenes load by name while it is loaded; it holds itself only weakly there.
   std::weak_ptr<AssetBundle> weak = bundle;
+  if (!serveScenes) bundle->servesScenes_ = false;
   for (auto& [sceneName, path] : bundle->scenes_) {
+    if (!serveScenes) break;
     SceneOwners()[sceneName] = bundle.get();
     SceneManager::SetSceneSource(sceneName, [weak, path = path, sceneName = sceneName](Scene& scene) {
       auto self = weak.lock();
@@ -334,6 +336,7 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
     unloaded_ = true;
     auto& owners = SceneOwners();
     for (auto& [sceneName, path] : scenes_) {
+      if (!servesScenes_) break;
       auto it = owners.find(sceneName);
       if (it != owners.end() && it->second == this) {
         owners.erase(it);

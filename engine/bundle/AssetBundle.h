@@ -25,9 +25,10 @@ class AssetBundle final : public Asset {
   static constexpr std::size_t kMaxTotalBytes = std::size_t{256} << 20;
 
   // Opens a bundle from its bytes; `origin` (a file or address) names it in errors. Null with the
-  // reason in `error` when the bytes are not a sound bundle.
+  // reason in `error` when the bytes are not a sound bundle. Without `serveScenes` its scenes are
+  // not made loadable (a bundle opened only to be checked).
   static std::shared_ptr<AssetBundle> LoadFromMemory(const std::string& bytes, const std::string& origin,
-                                                     std::string& error);
+                                                     std::string& error, bool serveScenes = true);
 
   // An entry path is relative, with '/' between non-empty parts, none of them "." or "..".
   static bool IsSafeEntryPath(const std::string& path);
@@ -83,6 +84,7 @@ class AssetBundle final : public Asset {
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> loaded_;
   std::string folder_;                           // where entries are written for the loaders
   bool unloaded_ = false;
+  bool servesScenes_ = true;
 };
 
 // CRC-32 (zlib's) of some bytes, as the table of contents stores it: 8 lower-case hex digits.
