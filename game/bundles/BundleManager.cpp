@@ -59,6 +59,21 @@ std::string PersistentTarget(const std::string& savePath, std::string& why) {
   return target.string();
 }
 
+// A manifest bundle is stored plain; its scenes, if any, are not served.
+std::shared_ptr<engine::AssetBundle> OpenManifestBundle(const std::string& file, std::string& error) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) {
+    error = file + ": no such file";
+    return nullptr;
+  }
+  try {
+    return engine::AssetBundle::LoadFromMemory(engine::ReadFileBytes(file), file, error, false);
+  } catch (const engine::LoadError& e) {
+    error = e.what();
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::string BundleManager::StreamingAssetPath(bool) { return engine::StoragePaths::streamingAssetsPath(); }
@@ -166,12 +181,7 @@ Task<void> BundleManager::LoadScene(std::string bundleName, std::string sceneNam
 std::shared_ptr<engine::AssetBundleManifest> BundleManager::LoadManifest(const std::string& name) {
   const std::string file = StreamingAssetBundlePath(true) + name;
   std::string error;
-  std::shared_ptr<engine::AssetBundle> bundle;
-  try {
-    bundle = engine::AssetBundle::LoadFromMemory(engine::ReadFileBytes(file), file, error);
-  } catch (const engine::LoadError& e) {
-    error = e.what();
-  }
+  std::shared_ptr<engine::AssetBundle> bundle = OpenManifestBundle(file, error);
   std::shared_ptr<engine::AssetBundleManifest> manifest;
   if (bundle) manifest = bundle->LoadAsset<engine::AssetBundleManifest>(engine::AssetBundleManifest::kAssetName, error);
   if (!manifest)
@@ -183,12 +193,7 @@ std::shared_ptr<engine::AssetBundleManifest> BundleManager::LoadMainManifest(boo
   if (MainManifest) return MainManifest;
   const std::string file = (IsStreaming ? StreamingAssetBundlePath(true) : PersistentBundlePath(true)) + BundleFolderName();
   std::string error;
-  std::shared_ptr<engine::AssetBundle> bundle;
-  try {
-    bundle = engine::AssetBundle::LoadFromMemory(engine::ReadFileBytes(file), file, error);
-  } catch (const engine::LoadError& e) {
-    error = e.what();
-  }
+  std::shared_ptr<engine::AssetBundle> bundle = OpenManifestBundle(file, error);
   if (bundle) MainManifest = bundle->LoadAsset<engine::AssetBundleManifest>(engine::AssetBundleManifest::kAssetName, error);
   if (!MainManifest)
     engine::Debug::LogError(error.empty() ? file + ": the bundle holds no AssetBundleManifest" : error);
