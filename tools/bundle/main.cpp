@@ -125,7 +125,8 @@ std::shared_ptr<engine::AssetBundle> Open(const std::string& file, bool& scrambl
     scrambled = true;
     return b;
   }
-  Fail(error + " (read plain: " + plainError.substr(file.size() + 2) + ")");
+  // Whichever reading got further says more.
+  Fail(plainError.find("not a bundle") == std::string::npos ? plainError : error);
   return nullptr;
 }
 
