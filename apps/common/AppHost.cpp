@@ -22,8 +22,8 @@
 #include "engine/io/EventLog.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/SceneFile.h"
-#include "engine/ui/Tap.h"
 #include "engine/net/WebRequest.h"
+#include "engine/ui/Tap.h"
 #include "game/boot/GameBoot.h"
 #include "game/bundles/BundleManager.h"
 #include "game/core/GameControl.h"
@@ -92,7 +92,8 @@ Task<void> DownloadBundles(std::string base) {
   const std::string manifestUrl = base + "/" + BundleManager::BundleFolderName();
   std::shared_ptr<WebRequest> request = co_await BundleManager::GetRequest(manifestUrl);
   std::string error;
-  std::shared_ptr<AssetBundle> bundle = AssetBundle::LoadFromMemory(request->data(), manifestUrl, error, false);
+  std::shared_ptr<AssetBundle> bundle =
+      AssetBundle::LoadFromMemory(request->data(), manifestUrl, error, false);
   std::shared_ptr<AssetBundleManifest> manifest;
   if (bundle) manifest = bundle->LoadAsset<AssetBundleManifest>(AssetBundleManifest::kAssetName, error);
   if (!manifest) throw TaskError(error.empty() ? manifestUrl + ": no AssetBundleManifest in it" : error);
@@ -151,7 +152,8 @@ void AppHost::AddOptions(CLI::App& app, Options& o) {
                  "Start directly in this scene of the build list (default: the start scene)");
   app.add_option("--script", o.script, "Input script (JSON) to play");
   app.add_option("--bundles", o.bundles,
-                 "Download the bundles listed by URL/ABundles into the data folder and load them; their scenes join the build list");
+                 "Download the bundles listed by URL/ABundles into the data folder and load them; their "
+                 "scenes join the build list");
   app.add_option("--data-dir", o.dataDir,
                  "Folder for settings and the log file, or :memory: to keep nothing");
   app.add_option("--events", o.events, "Write the event log (JSON lines) to this file");
@@ -297,11 +299,13 @@ bool AppHost::Start(const Options& o) {
     // A failed download keeps what an earlier one brought, and the game plays with that.
     Task<void> download = DownloadBundles(o.bundles);
     if (!WaitFor(download) || download.IsFaulted())
-      Debug::LogError("Bundles: " + (download.IsCompleted() ? download.Error() : o.bundles + ": the download stalled") +
-                      "; playing with the bundles downloaded before");
+      Debug::LogError(
+          "Bundles: " + (download.IsCompleted() ? download.Error() : o.bundles + ": the download stalled") +
+          "; playing with the bundles downloaded before");
     Task<void> load = LoadDownloadedBundles();
     if (!WaitFor(load) || load.IsFaulted())
-      Debug::LogError("Bundles: " + (load.IsCompleted() ? load.Error() : std::string("the bundles did not load")));
+      Debug::LogError("Bundles: " +
+                      (load.IsCompleted() ? load.Error() : std::string("the bundles did not load")));
     if (SceneManager::GetBuildIndexByName(first_) < 0)
       Debug::LogError("--scene: '" + first_ + "' is neither in the build list nor in a downloaded bundle");
   }

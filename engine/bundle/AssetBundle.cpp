@@ -142,19 +142,22 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(const std::string& byte
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(reader.archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
-        !(st.valid & ZIP_STAT_SIZE))
+    if (zip_stat_index(reader.archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 ||
+        !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE))
       return fail("damaged (entry " + std::to_string(i) + " cannot be read)");
     const std::string name = st.name;
     if (!IsSafeEntryPath(name)) return fail("refused: entry '" + name + "' would lie outside the bundle");
     if (st.size > kMaxEntryBytes)
-      return fail("refused: entry '" + name + "' is larger than " + std::to_string(kMaxEntryBytes >> 20) + " MiB");
-    if (!stored.emplace(name, std::make_pair(static_cast<zip_uint64_t>(i), static_cast<std::size_t>(st.size))).second)
+      return fail("refused: entry '" + name + "' is larger than " + std::to_string(kMaxEntryBytes >> 20) +
+                  " MiB");
+    if (!stored.emplace(name, std::make_pair(static_cast<zip_uint64_t>(i), static_cast<std::size_t>(st.size)))
+             .second)
       return fail("damaged (entry '" + name + "' is stored twice)");
   }
 
   auto tocIt = stored.find(kTableOfContents);
-  if (tocIt == stored.end()) return fail("not a bundle (no table of contents " + std::string(kTableOfContents) + ")");
+  if (tocIt == stored.end())
+    return fail("not a bundle (no table of contents " + std::string(kTableOfContents) + ")");
   std::string tocText, why;
   if (!ReadEntry(reader.archive, tocIt->second.first, tocIt->second.second, tocText, why))
     return fail("damaged (" + std::string(kTableOfContents) + ": " + why + ")");
@@ -180,7 +183,8 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(const std::string& byte
         return fail("damaged (an entry of the table of contents needs \"path\", \"size\" and \"crc32\")");
       const std::string path = e["path"].get<std::string>();
       if (path == kTableOfContents || !IsSafeEntryPath(path))
-        return fail("refused: the table of contents lists '" + path + "', which would lie outside the bundle");
+        return fail("refused: the table of contents lists '" + path +
+                    "', which would lie outside the bundle");
       if (!listed.insert(path).second) return fail("damaged (entry '" + path + "' is listed twice)");
       auto it = stored.find(path);
       if (it == stored.end()) return fail("damaged (entry '" + path + "' is missing)");
@@ -284,7 +288,8 @@ std::string AssetBundle::Materialize(const std::string& path, std::string& error
   return file.string();
 }
 
-std::shared_ptr<Asset> AssetBundle::LoadAsset(const std::string& name, std::type_index type, std::string& error) {
+std::shared_ptr<Asset> AssetBundle::LoadAsset(const std::string& name, std::type_index type,
+                                              std::string& error) {
   error.clear();
   if (unloaded_) {
     error = origin_ + ": the bundle is unloaded";

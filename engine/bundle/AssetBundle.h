@@ -78,11 +78,11 @@ class AssetBundle final : public Asset {
   };
   std::string bundleName_;
   std::string origin_;
-  std::vector<Entry> entries_;                   // table order
-  std::map<std::string, std::size_t> byPath_;    // entry path → index
-  std::map<std::string, std::string> scenes_;    // scene name → entry path
+  std::vector<Entry> entries_;                 // table order
+  std::map<std::string, std::size_t> byPath_;  // entry path → index
+  std::map<std::string, std::string> scenes_;  // scene name → entry path
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> loaded_;
-  std::string folder_;                           // where entries are written for the loaders
+  std::string folder_;  // where entries are written for the loaders
   bool unloaded_ = false;
   bool servesScenes_ = true;
 };

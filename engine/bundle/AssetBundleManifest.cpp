@@ -35,7 +35,8 @@ std::vector<std::string> AssetBundleManifest::GetAllDependencies(const std::stri
   return out;
 }
 
-std::shared_ptr<AssetBundleManifest> AssetBundleManifest::Parse(const std::string& text, const std::string& file) {
+std::shared_ptr<AssetBundleManifest> AssetBundleManifest::Parse(const std::string& text,
+                                                                const std::string& file) {
   Json j = ParseJsonText(text, file);
   if (!j.is_object() || !j.contains("bundles") || !j["bundles"].is_object())
     throw LoadError(file, "", "a manifest is an object with a \"bundles\" object");
@@ -55,7 +56,8 @@ std::shared_ptr<AssetBundleManifest> AssetBundleManifest::Parse(const std::strin
   for (auto& [name, deps] : m->bundles)
     for (auto& d : deps)
       if (!m->bundles.count(d))
-        throw LoadError(file, "/bundles/" + name + "/dependencies", "'" + d + "' is not a bundle of the manifest");
+        throw LoadError(file, "/bundles/" + name + "/dependencies",
+                        "'" + d + "' is not a bundle of the manifest");
   return m;
 }
 

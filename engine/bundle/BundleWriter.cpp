@@ -27,7 +27,8 @@ std::string BundleWriter::Finish(std::string& error) const {
   error.clear();
   Json toc = {{"format", AssetBundle::kFormat}, {"bundle", bundleName_}, {"entries", Json::array()}};
   for (auto& e : entries_)
-    toc["entries"].push_back({{"path", e.path}, {"size", e.bytes.size()}, {"crc32", BundleChecksum(e.bytes)}});
+    toc["entries"].push_back(
+        {{"path", e.path}, {"size", e.bytes.size()}, {"crc32", BundleChecksum(e.bytes)}});
   const std::string tocText = toc.dump(2) + "\n";
 
   zip_error_t zerr;

@@ -107,8 +107,8 @@ std::shared_ptr<Asset> Resources::Load(const std::string& path, std::type_index 
   return nullptr;
 }
 
-std::shared_ptr<Asset> Resources::LoadFile(const std::string& path, const std::string& file, std::type_index type,
-                                           std::string& error) {
+std::shared_ptr<Asset> Resources::LoadFile(const std::string& path, const std::string& file,
+                                           std::type_index type, std::string& error) {
   RegisterBuiltins();
   error.clear();
   auto loader = R().loaders.find(type);

@@ -39,8 +39,8 @@ class Resources {
   // Runs the loader of `type` on a file from elsewhere (an asset bundle's entry), named `path` like
   // a resource, without caching it. Null with the reason in `error` when it fails (also when no
   // loader is registered for the type).
-  static std::shared_ptr<Asset> LoadFile(const std::string& path, const std::string& file, std::type_index type,
-                                         std::string& error);
+  static std::shared_ptr<Asset> LoadFile(const std::string& path, const std::string& file,
+                                         std::type_index type, std::string& error);
   // The file name endings the loader of `type` reads, in the order tried; empty without a loader.
   static std::vector<std::string> ExtensionsOf(std::type_index type);
 

@@ -135,10 +135,8 @@ struct Coroutine::promise_type {
   NestedAwaiter await_transform(Coroutine&& child) { return NestedAwaiter{std::move(child)}; }
   // Whatever can park a routine on the scheduler itself (a Task) is awaited through that.
   template <class A>
-    requires requires(const A& a, detail::CoroutineTask* t) { a.ForCoroutine(t); }
-  auto await_transform(const A& a) {
-    return a.ForCoroutine(task);
-  }
+  requires requires(const A& a, detail::CoroutineTask* t) { a.ForCoroutine(t); }
+  auto await_transform(const A& a) { return a.ForCoroutine(task); }
 
  private:
   detail::WaitAwaiter Predicate(std::function<bool()> predicate, bool resumeWhen) {

@@ -91,16 +91,13 @@ class Task {
     return t;
   }
   template <class U = T>
-    requires(!std::is_void_v<U>)
-  static Task FromResult(U value) {
+  requires(!std::is_void_v<U>) static Task FromResult(U value) {
     Task t;
     t.state_->value.emplace(std::move(value));
     t.state_->Finish();
     return t;
   }
-  static Task Completed()
-    requires std::is_void_v<T>
-  {
+  static Task Completed() requires std::is_void_v<T> {
     Task t;
     t.state_->value.emplace();
     t.state_->Finish();
@@ -137,7 +134,9 @@ class Task {
   struct Awaiter {
     std::shared_ptr<State> state;
     bool await_ready() const noexcept { return state->done; }
-    void await_suspend(std::coroutine_handle<> h) { state->continuations.push_back([h] { h.resume(); }); }
+    void await_suspend(std::coroutine_handle<> h) {
+      state->continuations.push_back([h] { h.resume(); });
+    }
     Value await_resume() const {
       if (!state->value) throw TaskError(state->error);
       return *state->value;
@@ -192,15 +191,12 @@ class TaskSource {
   bool IsCompleted() const { return task_.IsCompleted(); }
 
   template <class U = T>
-    requires(!std::is_void_v<U>)
-  void SetResult(U value) {
+  requires(!std::is_void_v<U>) void SetResult(U value) {
     if (task_.IsCompleted()) return;
     task_.state()->value.emplace(std::move(value));
     task_.state()->Finish();
   }
-  void SetResult()
-    requires std::is_void_v<T>
-  {
+  void SetResult() requires std::is_void_v<T> {
     if (task_.IsCompleted()) return;
     task_.state()->value.emplace();
     task_.state()->Finish();

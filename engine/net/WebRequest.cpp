@@ -165,7 +165,8 @@ void WebRequest::PollAll(int waitMs) {
       std::string why = impl.errorBuffer[0] ? impl.errorBuffer : curl_easy_strerror(code);
       if (impl.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
         why = "larger than " + std::to_string(kMaxBytes >> 20) + " MiB";
-      if (code == CURLE_PARTIAL_FILE) why = "the connection ended before the whole body arrived (" + why + ")";
+      if (code == CURLE_PARTIAL_FILE)
+        why = "the connection ended before the whole body arrived (" + why + ")";
       WebRequestAccess::data(*r).clear();
       WebRequestAccess::Finish(*r, Result::ConnectionError, r->url() + ": " + why);
     } else if (status >= 400) {

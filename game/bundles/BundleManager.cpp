@@ -101,7 +101,8 @@ Task<std::shared_ptr<engine::WebRequest>> BundleManager::GetRequest(std::string 
 }
 
 Task<std::shared_ptr<AssetBundleInfos>> BundleManager::LoadBundle(std::string bundleName, bool IsStreaming) {
-  if (auto cached = bundleDict.GetValueByKey(bundleName)) return Task<std::shared_ptr<AssetBundleInfos>>::FromResult(cached);
+  if (auto cached = bundleDict.GetValueByKey(bundleName))
+    return Task<std::shared_ptr<AssetBundleInfos>>::FromResult(cached);
   auto& inFlight = InFlight();
   if (auto it = inFlight.find(bundleName); it != inFlight.end()) return it->second;
   Task<std::shared_ptr<AssetBundleInfos>> load = Download(bundleName, IsStreaming);
@@ -113,7 +114,8 @@ Task<std::shared_ptr<AssetBundleInfos>> BundleManager::LoadBundle(std::string bu
 }
 
 Task<std::shared_ptr<AssetBundleInfos>> BundleManager::Download(std::string bundleName, bool IsStreaming) {
-  const std::string path = (IsStreaming ? StreamingAssetBundlePath(false) : PersistentBundlePath(false)) + bundleName;
+  const std::string path =
+      (IsStreaming ? StreamingAssetBundlePath(false) : PersistentBundlePath(false)) + bundleName;
   ++Downloads();
   std::shared_ptr<engine::WebRequest> request = co_await GetRequest(path);
   std::string bytes = request->takeData();
@@ -133,7 +135,8 @@ Task<std::shared_ptr<AssetBundleInfos>> BundleManager::Download(std::string bund
 
 Task<std::shared_ptr<engine::AssetBundle>> BundleManager::Loaded(std::string bundleName) {
   std::shared_ptr<AssetBundleInfos> infos = co_await LoadBundle(bundleName, true);
-  if (!infos || !infos->assetBundle) throw TaskError("Bundle '" + bundleName + "' was unloaded while it loaded");
+  if (!infos || !infos->assetBundle)
+    throw TaskError("Bundle '" + bundleName + "' was unloaded while it loaded");
   co_return infos->assetBundle;
 }
 
@@ -146,7 +149,8 @@ Task<void> BundleManager::Init() {
   if (IsIinit) co_return;
   std::shared_ptr<engine::AssetBundleManifest> manifest = LoadMainManifest(true);
   if (!manifest)
-    throw TaskError("No main manifest: " + StreamingAssetBundlePath(true) + BundleFolderName() + " cannot be read");
+    throw TaskError("No main manifest: " + StreamingAssetBundlePath(true) + BundleFolderName() +
+                    " cannot be read");
   for (const std::string& name : manifest->GetAllAssetBundles()) co_await LoadBundle(name, true);
   IsIinit = true;
 }
@@ -157,8 +161,8 @@ Task<std::vector<std::string>> BundleManager::GetAllAssetNames(std::string bundl
 }
 
 Task<std::shared_ptr<engine::AsyncOperation>> BundleManager::LoadSceneSync(std::string bundleName,
-                                                                          std::string sceneName,
-                                                                          engine::LoadSceneMode mode) {
+                                                                           std::string sceneName,
+                                                                           engine::LoadSceneMode mode) {
   std::shared_ptr<engine::AssetBundle> bundle = co_await Loaded(bundleName);
   const std::vector<std::string> scenes = bundle->GetAllScenePaths();
   if (std::find(scenes.begin(), scenes.end(), sceneName) == scenes.end())
@@ -166,7 +170,8 @@ Task<std::shared_ptr<engine::AsyncOperation>> BundleManager::LoadSceneSync(std::
   co_return engine::SceneManager::LoadSceneAsync(sceneName, mode);
 }
 
-Task<void> BundleManager::LoadScene(std::string bundleName, std::string sceneName, engine::LoadSceneMode mode) {
+Task<void> BundleManager::LoadScene(std::string bundleName, std::string sceneName,
+                                    engine::LoadSceneMode mode) {
   std::shared_ptr<engine::AsyncOperation> op = co_await LoadSceneSync(bundleName, sceneName, mode);
   engine::TaskSource<void> loaded;
   op->completed.push_back([loaded, bundleName, sceneName](const engine::AsyncOperation& done) mutable {
@@ -183,7 +188,8 @@ std::shared_ptr<engine::AssetBundleManifest> BundleManager::LoadManifest(const s
   std::string error;
   std::shared_ptr<engine::AssetBundle> bundle = OpenManifestBundle(file, error);
   std::shared_ptr<engine::AssetBundleManifest> manifest;
-  if (bundle) manifest = bundle->LoadAsset<engine::AssetBundleManifest>(engine::AssetBundleManifest::kAssetName, error);
+  if (bundle)
+    manifest = bundle->LoadAsset<engine::AssetBundleManifest>(engine::AssetBundleManifest::kAssetName, error);
   if (!manifest)
     engine::Debug::LogError(error.empty() ? file + ": the bundle holds no AssetBundleManifest" : error);
   return manifest;
@@ -191,10 +197,13 @@ std::shared_ptr<engine::AssetBundleManifest> BundleManager::LoadManifest(const s
 
 std::shared_ptr<engine::AssetBundleManifest> BundleManager::LoadMainManifest(bool IsStreaming) {
   if (MainManifest) return MainManifest;
-  const std::string file = (IsStreaming ? StreamingAssetBundlePath(true) : PersistentBundlePath(true)) + BundleFolderName();
+  const std::string file =
+      (IsStreaming ? StreamingAssetBundlePath(true) : PersistentBundlePath(true)) + BundleFolderName();
   std::string error;
   std::shared_ptr<engine::AssetBundle> bundle = OpenManifestBundle(file, error);
-  if (bundle) MainManifest = bundle->LoadAsset<engine::AssetBundleManifest>(engine::AssetBundleManifest::kAssetName, error);
+  if (bundle)
+    MainManifest =
+        bundle->LoadAsset<engine::AssetBundleManifest>(engine::AssetBundleManifest::kAssetName, error);
   if (!MainManifest)
     engine::Debug::LogError(error.empty() ? file + ": the bundle holds no AssetBundleManifest" : error);
   return MainManifest;
@@ -205,7 +214,8 @@ Task<void> BundleManager::SaveToPersistent(std::string url, std::string savePath
   const std::string target = PersistentTarget(savePath, why);
   if (target.empty()) throw TaskError("Cannot save " + url + " as '" + savePath + "': " + why);
   std::shared_ptr<engine::WebRequest> request = co_await GetRequest(url);
-  if (fs::path(target).parent_path() == fs::path(PersistentTarget("/" + BundleFolderName() + "/x", why)).parent_path()) {
+  if (fs::path(target).parent_path() ==
+      fs::path(PersistentTarget("/" + BundleFolderName() + "/x", why)).parent_path()) {
     // A bundle replaces the one the game has only when it opens: a damaged download must not
     // take the place of a sound file.
     std::string bytes = request->data();
@@ -238,7 +248,8 @@ Task<void> BundleManager::SaveToPersistent(std::string url, std::string savePath
 Task<void> BundleManager::CopyToPersistent(std::string fileName) {
   if (fileName.empty() || fileName.find('/') != std::string::npos || fileName == "." || fileName == "..")
     throw TaskError("Cannot copy '" + fileName + "': not the name of a bundle file");
-  co_await SaveToPersistent(StreamingAssetBundlePath(false) + fileName, "/" + BundleFolderName() + "/" + fileName);
+  co_await SaveToPersistent(StreamingAssetBundlePath(false) + fileName,
+                            "/" + BundleFolderName() + "/" + fileName);
 }
 
 bool BundleManager::Unload(const std::string& bundleName) {

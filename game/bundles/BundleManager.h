@@ -51,11 +51,12 @@ class BundleManager {
   }
   static engine::Task<std::vector<std::string>> GetAllAssetNames(std::string bundleName);
   // Completes when the scene has loaded (single or additive) in a later frame.
-  static engine::Task<void> LoadScene(std::string bundleName, std::string sceneName, engine::LoadSceneMode mode);
+  static engine::Task<void> LoadScene(std::string bundleName, std::string sceneName,
+                                      engine::LoadSceneMode mode);
   // Completes once the load is asked for, with the engine's load operation.
   static engine::Task<std::shared_ptr<engine::AsyncOperation>> LoadSceneSync(std::string bundleName,
-                                                                            std::string sceneName,
-                                                                            engine::LoadSceneMode mode);
+                                                                             std::string sceneName,
+                                                                             engine::LoadSceneMode mode);
 
   // The manifest of the streaming folder's manifest bundle `name`; not cached. Null (logged) when
   // it cannot be read.

@@ -15,10 +15,11 @@ bool Exists(const std::string& path) {
 }  // namespace
 
 MyStream::MyStream(const std::string& path, FileMode mode)
-    : MyStream(path, mode, mode == FileMode::Append ? FileAccess::Write : FileAccess::ReadWrite, FileShare::Read,
-               4096, false) {}
+    : MyStream(path, mode, mode == FileMode::Append ? FileAccess::Write : FileAccess::ReadWrite,
+               FileShare::Read, 4096, false) {}
 
-MyStream::MyStream(const std::string& path, FileMode mode, FileAccess access, FileShare, int, bool) : path_(path) {
+MyStream::MyStream(const std::string& path, FileMode mode, FileAccess access, FileShare, int, bool)
+    : path_(path) {
   Open(mode, access);
 }
 
@@ -81,7 +82,8 @@ void MyStream::WriteData(std::string& bytes) {
 }
 
 int MyStream::Read(std::span<std::uint8_t> bytes, int offset, int count) {
-  if (offset < 0 || count < 0 || static_cast<std::size_t>(offset) + static_cast<std::size_t>(count) > bytes.size())
+  if (offset < 0 || count < 0 ||
+      static_cast<std::size_t>(offset) + static_cast<std::size_t>(count) > bytes.size())
     throw std::out_of_range(path_ + ": read outside the given array");
   if (!file_) Fail("the stream is closed");
   if (!canRead_) Fail("not open for reading");
@@ -93,7 +95,8 @@ int MyStream::Read(std::span<std::uint8_t> bytes, int offset, int count) {
 }
 
 void MyStream::Write(std::span<const std::uint8_t> bytes, int offset, int count) {
-  if (offset < 0 || count < 0 || static_cast<std::size_t>(offset) + static_cast<std::size_t>(count) > bytes.size())
+  if (offset < 0 || count < 0 ||
+      static_cast<std::size_t>(offset) + static_cast<std::size_t>(count) > bytes.size())
     throw std::out_of_range(path_ + ": write outside the given array");
   if (!file_) Fail("the stream is closed");
   if (!canWrite_) Fail("not open for writing");
@@ -114,7 +117,8 @@ std::int64_t MyStream::Length() const {
 
 void MyStream::Seek(std::int64_t position) {
   if (!file_) Fail("the stream is closed");
-  if (position < 0 || std::fseek(file_, static_cast<long>(position), SEEK_SET) != 0) Fail("cannot seek there");
+  if (position < 0 || std::fseek(file_, static_cast<long>(position), SEEK_SET) != 0)
+    Fail("cannot seek there");
 }
 
 void MyStream::Flush() {

@@ -55,8 +55,8 @@ int Pack(const std::string& folder, const std::string& out, std::string name, bo
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return Fail(folder + ": not a folder");
   std::vector<fs::path> files;
-  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec))
+  for (auto it = fs::recursive_directory_iterator(folder, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
     if (it->is_regular_file()) files.push_back(it->path());
   if (ec) return Fail(folder + ": " + ec.message());
   // Sorted, so a folder always packs to the same bytes.
@@ -137,7 +137,8 @@ int List(const std::string& file) {
   std::printf("bundle '%s' (%s)\n", bundle->bundleName().c_str(), scrambled ? "scrambled" : "plain");
   for (const std::string& name : bundle->GetAllAssetNames()) {
     const std::string* bytes = bundle->EntryBytes(name);
-    std::printf("  %s  %zu bytes  crc32 %s\n", name.c_str(), bytes->size(), engine::BundleChecksum(*bytes).c_str());
+    std::printf("  %s  %zu bytes  crc32 %s\n", name.c_str(), bytes->size(),
+                engine::BundleChecksum(*bytes).c_str());
   }
   for (const std::string& scene : bundle->GetAllScenePaths()) std::printf("  scene '%s'\n", scene.c_str());
   return 0;
@@ -148,7 +149,8 @@ int Unpack(const std::string& file, const std::string& folder) {
   auto bundle = Open(file, scrambled);
   if (!bundle) return 1;
   std::vector<std::string> paths = bundle->GetAllAssetNames();
-  for (const std::string& scene : bundle->GetAllScenePaths()) paths.push_back("Scenes/" + scene + ".scene.json");
+  for (const std::string& scene : bundle->GetAllScenePaths())
+    paths.push_back("Scenes/" + scene + ".scene.json");
   // Entry paths were checked when the bundle opened: each lands inside the folder.
   for (const std::string& path : paths)
     if (!WriteAll(fs::path(folder) / path, *bundle->EntryBytes(path)))

@@ -58,8 +58,8 @@ std::string RawZip(const std::vector<std::pair<std::string, std::string>>& entri
 std::string Toc(const std::string& bundle, const std::vector<std::pair<std::string, std::string>>& listed) {
   std::string entries;
   for (auto& [path, bytes] : listed)
-    entries += std::string(entries.empty() ? "" : ",") + R"({"path": ")" + path +
-               R"(", "size": )" + std::to_string(bytes.size()) + R"(, "crc32": ")" + BundleChecksum(bytes) + "\"}";
+    entries += std::string(entries.empty() ? "" : ",") + R"({"path": ")" + path + R"(", "size": )" +
+               std::to_string(bytes.size()) + R"(, "crc32": ")" + BundleChecksum(bytes) + "\"}";
   return R"({"format": 1, "bundle": ")" + bundle + R"(", "entries": [)" + entries + "]}";
 }
 
@@ -124,8 +124,8 @@ struct BadCase {
 
 TEST_F(AssetBundleTest, DamagedForeignAndHostileFilesAreRefusedNamingTheFileAndTheReason) {
   const std::string good = Pack("b", {{"Notes/a.txt", std::string(4000, 'a') + "PAYLOAD"}});
-  std::string flipped = RawZip({{"toc.json", Toc("b", {{"Notes/a.txt", "PAYLOAD-CONTENT"}})},
-                                {"Notes/a.txt", "PAYLOAD-CONTENT"}});
+  std::string flipped = RawZip(
+      {{"toc.json", Toc("b", {{"Notes/a.txt", "PAYLOAD-CONTENT"}})}, {"Notes/a.txt", "PAYLOAD-CONTENT"}});
   flipped[flipped.find("PAYLOAD-CONTENT") + 3] ^= 0x20;
   const BadCase cases[] = {
       {"empty", "", "not a bundle"},
@@ -163,8 +163,8 @@ TEST_F(AssetBundleTest, WriterRefusesUnsafeAndRepeatedPaths) {
 }
 
 TEST_F(AssetBundleTest, ManifestListsBundlesAndDependenciesAndRefusesUnknownOnes) {
-  const std::string text = AssetBundleManifest::Write({{"level7", {"shared", "skins"}}, {"skins", {"shared"}},
-                                                       {"shared", {}}});
+  const std::string text =
+      AssetBundleManifest::Write({{"level7", {"shared", "skins"}}, {"skins", {"shared"}}, {"shared", {}}});
   const std::string bytes = Pack("ABundles", {{"AssetBundleManifest.json", text}});
   std::string error;
   auto bundle = AssetBundle::LoadFromMemory(bytes, "ABundles", error);
@@ -178,8 +178,8 @@ TEST_F(AssetBundleTest, ManifestListsBundlesAndDependenciesAndRefusesUnknownOnes
   EXPECT_TRUE(manifest->GetAllDependencies("nothing").empty());
 
   auto broken = AssetBundle::LoadFromMemory(
-      Pack("ABundles", {{"AssetBundleManifest.json", R"({"bundles": {"a": {"dependencies": ["b"]}}})"}}), "ABundles",
-      error);
+      Pack("ABundles", {{"AssetBundleManifest.json", R"({"bundles": {"a": {"dependencies": ["b"]}}})"}}),
+      "ABundles", error);
   ASSERT_TRUE(broken) << error;
   EXPECT_FALSE(broken->LoadAsset<AssetBundleManifest>("AssetBundleManifest", error));
   EXPECT_NE(error.find("'b' is not a bundle of the manifest"), std::string::npos) << error;

@@ -113,9 +113,9 @@ TEST_F(SceneLoads, AdditiveLoadKeepsActiveSceneAndSingleLoadDropsAdditiveOnes) {
 
   SceneManager::LoadScene("Lv 1");
   RunFrames(1);
-  EXPECT_EQ(Take(), (Strings{"Start-root.OnDisable", "Start-root.OnDestroy", "ShopScene-root.OnDisable",
-                             "ShopScene-root.OnDestroy", "Lv 1-root.Awake", "Lv 1-root.OnEnable",
-                             "loaded Lv 1 #2"}));
+  EXPECT_EQ(Take(),
+            (Strings{"Start-root.OnDisable", "Start-root.OnDestroy", "ShopScene-root.OnDisable",
+                     "ShopScene-root.OnDestroy", "Lv 1-root.Awake", "Lv 1-root.OnEnable", "loaded Lv 1 #2"}));
   EXPECT_EQ(SceneManager::GetSceneByName("ShopScene"), nullptr);
   EXPECT_EQ(SceneManager::loadedScenes().size(), 2u);
 }

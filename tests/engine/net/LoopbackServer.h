@@ -16,7 +16,8 @@
 class LoopbackServer {
  public:
   LoopbackServer() {
-    server_.Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) { Answer(req, res); });
+    server_.Get(R"(/(.*))",
+                [this](const httplib::Request& req, httplib::Response& res) { Answer(req, res); });
     // One request per connection, so stopping never waits for an idle client to go.
     server_.set_keep_alive_max_count(1);
     port_ = server_.bind_to_any_port("127.0.0.1");
@@ -28,7 +29,9 @@ class LoopbackServer {
     thread_.join();
   }
 
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
 
   void Serve(const std::string& path, std::string body) { Set(path, {200, std::move(body), false}); }
   void Fail(const std::string& path, int status) { Set(path, {status, "failure", false}); }

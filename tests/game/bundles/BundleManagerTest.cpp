@@ -67,9 +67,9 @@ class BundleManagerTest : public testing_support::EngineTest {
     fs::create_directories(root / "persistent");
     streaming = root / "assets" / "StreamingAssets" / "ABundles";
     persistent = root / "persistent" / "ABundles";
-    WriteFile(streaming / "level7",
-              Pack("level7", {{"Scenes/Lv 7.scene.json", kLevel}, {"Notes/readme.txt", "from the bundle"},
-                              {"Notes/other.txt", "second"}}));
+    WriteFile(streaming / "level7", Pack("level7", {{"Scenes/Lv 7.scene.json", kLevel},
+                                                    {"Notes/readme.txt", "from the bundle"},
+                                                    {"Notes/other.txt", "second"}}));
     WriteFile(streaming / "skins", Pack("skins", {{"Skins/list.json", "[]"}}));
     sink_ = Debug::AddSink([this](LogLevel level, std::string_view text) {
       if (level == LogLevel::Error) errors.emplace_back(text);
@@ -106,7 +106,8 @@ TEST_F(BundleManagerTest, PathsFollowTheTwoFolders) {
   EXPECT_EQ(BundleManager::StreamingAssetBundlePath(true), data + "/StreamingAssets/ABundles/");
   EXPECT_EQ(BundleManager::PersistentPath(true), pers);
   EXPECT_EQ(BundleManager::PersistentPath(false), "file://" + WebRequest::EscapePath(pers));
-  EXPECT_NE(BundleManager::PersistentPath(false).find("%20"), std::string::npos) << "a web form holds no spaces";
+  EXPECT_NE(BundleManager::PersistentPath(false).find("%20"), std::string::npos)
+      << "a web form holds no spaces";
   EXPECT_EQ(BundleManager::PersistentBundlePath(true), pers + "/ABundles/");
   EXPECT_EQ(BundleManager::PersistentBundlePath(false), BundleManager::PersistentPath(false) + "/ABundles/");
 }
@@ -189,14 +190,16 @@ TEST_F(BundleManagerTest, MissingAndDamagedBundlesFailNamingThePath) {
     const char* name;
     const char* reason;
   };
-  for (const Case& c : {Case{"nothing", "nothing"}, Case{"plain", "not a bundle"}, Case{"cut", "not a bundle"}}) {
+  for (const Case& c :
+       {Case{"nothing", "nothing"}, Case{"plain", "not a bundle"}, Case{"cut", "not a bundle"}}) {
     SCOPED_TRACE(c.name);
     auto load = BundleManager::LoadBundle(c.name, true);
     Await(load);
     ASSERT_TRUE(load.IsFaulted());
     EXPECT_NE(load.Error().find(c.reason), std::string::npos) << load.Error();
     if (std::string(c.name) != "nothing") {
-      const std::string prefix = "Null AssetBundle ,Path : " + BundleManager::StreamingAssetBundlePath(false) + c.name;
+      const std::string prefix =
+          "Null AssetBundle ,Path : " + BundleManager::StreamingAssetBundlePath(false) + c.name;
       EXPECT_EQ(load.Error().rfind(prefix, 0), 0u) << load.Error();
     }
     EXPECT_FALSE(BundleManager::bundleDict.ContainsKey(c.name));
@@ -296,7 +299,8 @@ TEST_F(BundleManagerTest, SavePathsThatLeaveThePersistentFolderAreRefusedBeforeA
   auto plain = BundleManager::SaveToPersistent(server.url("/x"), "/notes/x.txt");
   Await(plain);
   ASSERT_TRUE(plain.IsSucceeded()) << plain.Error();
-  EXPECT_EQ(ReadFile(root / "persistent" / "notes" / "x.txt"), "bytes") << "other files are stored as received";
+  EXPECT_EQ(ReadFile(root / "persistent" / "notes" / "x.txt"), "bytes")
+      << "other files are stored as received";
 
   auto copy = BundleManager::CopyToPersistent("skins");
   Await(copy);

@@ -14,8 +14,8 @@ TEST(DoubleMapTest, AddIgnoresTakenKeysTakenValuesAndNone) {
   Map map(8);
   auto one = std::make_shared<int>(1), two = std::make_shared<int>(2);
   map.Add("a", one);
-  map.Add("a", two);   // key taken
-  map.Add("b", one);   // value taken
+  map.Add("a", two);  // key taken
+  map.Add("b", one);  // value taken
   map.Add("c", nullptr);
   EXPECT_EQ(map.Count(), 1u);
   EXPECT_EQ(map.GetValueByKey("a"), one);

@@ -72,8 +72,8 @@ TEST_F(MyStreamTest, ChunkedWritesAndReadsRoundTripAndLeaveTheCallersArrayAlone)
     }
     EXPECT_EQ(FileBytes(file), whole) << "stored as one whole-file scramble";
 
-    MyStream in(file.string(), MyStream::FileMode::Open, MyStream::FileAccess::Read, MyStream::FileShare::Read,
-                4096, false);
+    MyStream in(file.string(), MyStream::FileMode::Open, MyStream::FileAccess::Read,
+                MyStream::FileShare::Read, 4096, false);
     EXPECT_EQ(in.Length(), static_cast<std::int64_t>(plain.size()));
     Bytes back(plain.size() + 5, 0xEE);
     int at = 5, n = 0;
