@@ -67,6 +67,12 @@ TEST_F(WebRequestTest, ServerErrorsAndDroppedConnectionsFailNamingTheAddress) {
       {"broken", 500, WebRequest::Result::ProtocolError, "HTTP 500"},
       {"dropped", 0, WebRequest::Result::ConnectionError, "before the whole body arrived"},
   };
+  // https is built in: a TLS handshake with a plain HTTP server fails as a connection error.
+  std::string plainPort = server.url("/missing").substr(std::string("http://").size());
+  auto tls = WebRequest::Get("https://" + plainPort);
+  FramesUntilDone(tls);
+  EXPECT_EQ(tls->result(), WebRequest::Result::ConnectionError) << tls->error();
+  EXPECT_NE(tls->error().find("https://" + plainPort + ": "), std::string::npos) << tls->error();
   for (const FailCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = std::string("/") + c.name;
@@ -115,10 +121,13 @@ TEST_F(WebRequestTest, AbortEndsARunningRequestAndTheFoldersFollowTheApplication
   EXPECT_NE(r->error().find("aborted"), std::string::npos);
   EXPECT_EQ(WebRequest::runningCount(), 0u);
 
+  const std::string data = Application::dataPath, persistent = Application::persistentDataPath;
   Application::dataPath = "/game/assets";
   Application::persistentDataPath = "/home/player/.local/share/tethered";
   EXPECT_EQ(StoragePaths::streamingAssetsPath(), "/game/assets/StreamingAssets");
   EXPECT_EQ(StoragePaths::persistentDataPath(), "/home/player/.local/share/tethered");
+  Application::dataPath = data;
+  Application::persistentDataPath = persistent;
   EXPECT_EQ(WebRequest::EscapePath("/a b/ü%"), "/a%20b/%C3%BC%25");
 }
 
