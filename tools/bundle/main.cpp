@@ -77,13 +77,13 @@ int Pack(const std::string& folder, const std::string& out, std::string name, bo
   return 0;
 }
 
-int Manifest(const std::string& out, const std::vector<std::string>& specs) {
+int Manifest(const std::string& out, const std::vector<std::string>& listing) {
   std::map<std::string, std::vector<std::string>> bundles;
-  for (const std::string& spec : specs) {
-    const auto eq = spec.find('=');
+  for (const std::string& item : listing) {
+    const auto eq = item.find('=');
     std::vector<std::string> deps;
     if (eq != std::string::npos) {
-      std::string rest = spec.substr(eq + 1);
+      std::string rest = item.substr(eq + 1);
       for (std::size_t at = 0; at <= rest.size();) {
         std::size_t comma = rest.find(',', at);
         if (comma == std::string::npos) comma = rest.size();
@@ -91,7 +91,7 @@ int Manifest(const std::string& out, const std::vector<std::string>& specs) {
         at = comma + 1;
       }
     }
-    bundles[spec.substr(0, eq)] = deps;
+    bundles[item.substr(0, eq)] = deps;
   }
   const std::string text = engine::AssetBundleManifest::Write(bundles);
   try {
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   std::string folder, out, name, file;
   bool plain = false;
-  std::vector<std::string> specs;
+  std::vector<std::string> listing;
   auto* pack = app.add_subcommand("pack", "Pack every file under a folder into a bundle");
   pack->add_option("folder", folder, "Folder of assets (entry paths are relative to it)")->required();
   pack->add_option("out", out, "Bundle file to write")->required();
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
   pack->add_flag("--plain", plain, "Leave the bundle unscrambled");
   auto* manifest = app.add_subcommand("manifest", "Write the manifest bundle");
   manifest->add_option("out", out, "Manifest file to write (its name is ABundles)")->required();
-  manifest->add_option("bundles", specs, "name or name=dep,dep")->required();
+  manifest->add_option("bundles", listing, "name or name=dep,dep")->required();
   auto* list = app.add_subcommand("list", "List a bundle's entries");
   list->add_option("file", file, "Bundle file")->required();
   auto* unpack = app.add_subcommand("unpack", "Write a bundle's entries into a folder");
@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
   unpack->add_option("folder", folder, "Folder to write into")->required();
   CLI11_PARSE(app, argc, argv);
   if (pack->parsed()) return Pack(folder, out, name, plain);
-  if (manifest->parsed()) return Manifest(out, specs);
+  if (manifest->parsed()) return Manifest(out, listing);
   if (list->parsed()) return List(file);
   return Unpack(file, folder);
 }
