@@ -87,6 +87,11 @@ for bad in missing gone bad cut; do
   [ -z "$(ls "$out/data-$bad/ABundles" | grep -v -x -e levels -e ABundles)" ]
 done
 
+# Downloads need a data folder to go into: refused before anything is written.
+rc=0
+"$sim" --bundles "$base/ok" --data-dir :memory: --seconds 1 --events "$out/refused.jsonl" 2>"$out/refused.err" || rc=$?
+[ "$rc" -eq 2 ] && grep -q -- "--bundles: needs a --data-dir" "$out/refused.err" && [ ! -e "$out/refused.jsonl" ]
+
 # Nothing downloaded before and nothing to download: the start scene runs without the level.
 run none "$out/data-none" "$base/nowhere"
 
