@@ -11,7 +11,7 @@ rm -rf "$out"
 mkdir -p "$out"
 cp -r "$fixture" "$out/assets"
 mkdir -p "$out/assets/Resources"
-cp -r "$assets/Resources/Systems" "$assets/Resources/Pets" "$assets/Resources/Locks" "$assets/Resources/Mechanisms" \
+cp -r "$assets/Resources/Systems" "$assets/Resources/Audio" "$assets/Resources/Pets" "$assets/Resources/Locks" "$assets/Resources/Mechanisms" \
   "$assets/Resources/UI" "$assets/Resources/Skins" "$assets/Resources/TempMat" \
   "$assets/Resources/UIPanelTypeJson.json" "$out/assets/Resources/"
 for f in layers.json mediation.json publisher.json remote-config.json; do cp "$assets/Config/$f" "$out/assets/Config/"; done
