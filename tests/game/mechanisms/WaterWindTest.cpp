@@ -658,4 +658,26 @@ TEST_F(WaterWindTest, EachDeliveryPointTakesOneScarecrowOff) {
   EXPECT_EQ(second->transform()->position(), at);
 }
 
+// The handle turns for real: the bitten head pushed round the hub drags the wheel a quarter turn.
+TEST_F(WaterWindTest, AHeadPushedRoundTheHubTurnsTheValveOpen) {
+  Play();
+  auto* valve = Obj("Valve")->GetComponent<WaterValve>();
+  engine::Transform* handle = Obj("Valve/Handle")->transform();
+  Touch(Dog(), handle->TransformPoint({0.48f, 0, 0}));
+  ASSERT_TRUE(Dog()->IsLocked());
+  Take();
+  int frames = 0;
+  for (; frames < 600 && !valve->getCondition; ++frames) {
+    Vector3 radial = Dog()->transform()->position() - handle->position();
+    radial.y = 0;
+    // Clockwise seen from above turns the wheel's local +X towards -Z: a positive turn about Y.
+    Dog()->rigi->AddForce(Vector3::Cross(radial, Vector3::up()).normalized() * 20.0f);
+    RunFrames(1);
+  }
+  EXPECT_TRUE(valve->getCondition) << "after " << frames << " frames the handle stands at "
+                                   << handle->localEulerAngles().y;
+  EXPECT_LT(Quaternion::Angle(handle->localRotation(), valve->TargetRotation), 1e-3f);
+  EXPECT_EQ(Count(Take(), "GetWinCondition[]"), 1);
+}
+
 }  // namespace
