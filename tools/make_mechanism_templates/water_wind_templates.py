@@ -269,7 +269,7 @@ save("Boat", node("Boat", id=1, comps=[
     prim("TrimR", "Cube", trim, (0.9, 0.62, 0), (0.14, 0.05, 3.2)),
     prim("Bench", "Cube", trim, (0, 0.4, 0), (1.7, 0.06, 0.4)),
     oar("OarLeft", -0.95, -1), oar("OarRight", 0.95, 1),
-    ] + markers(-1, -1.4) + markers(1, 1.4) + [
+    ] + markers(-1, -0.5) + markers(1, 0.5) + [
     node("Obstacle", (0, 0.2, 2.6), comps=[{"type": "BoxCollider", "size": [1.8, 0.6, 0.3]}], children=[
         prim("Buoy", "Sphere", "#e0463c", (0, 0.1, 0), (0.35, 0.35, 0.35)),
         prim("BuoyBand", "Cylinder", "#ffffff", (0, 0.1, 0), (0.37, 0.05, 0.37)),

@@ -506,7 +506,10 @@ TEST_F(WaterWindTest, OarStrokesPushTheBoatOnceBothOarsAreHeld) {
   EXPECT_FALSE(ship->rigi->isKinematic()) << "afloat once both oars are held";
   EXPECT_FALSE(boat->transform()->Find("Obstacle")->gameObject()->activeSelf());
 
-  // Back twice without forward in between: one push.
+  // Back twice without forward in between: one push. The markers are switched off so that only
+  // the contacts given here count, not the oars the moving boat sweeps past them.
+  for (const char* m : {"Boat/ForwardL", "Boat/BackL", "Boat/ForwardR", "Boat/BackR"})
+    Obj(m)->GetComponent<engine::Collider>()->SetEnabled(false);
   ship->rigi->SetVelocity(Vector3::zero());
   left->OnTriggerEnter(back);
   left->OnTriggerEnter(back);
@@ -678,6 +681,27 @@ TEST_F(WaterWindTest, AHeadPushedRoundTheHubTurnsTheValveOpen) {
                                    << handle->localEulerAngles().y;
   EXPECT_LT(Quaternion::Angle(handle->localRotation(), valve->TargetRotation), 1e-3f);
   EXPECT_EQ(Count(Take(), "GetWinCondition[]"), 1);
+}
+
+// A stroke for real: the dog's head carries its oar's grip through the forward marker, then back
+// through the back marker, and the boat moves ahead.
+TEST_F(WaterWindTest, SwingingAHeldOarForwardAndBackRowsTheBoat) {
+  Play();
+  auto* ship = Obj("Boat")->GetComponent<Ship>();
+  engine::Transform* left = Obj("Boat/OarLeft")->transform();
+  const Vector3 grip = left->TransformPoint({0.45f, 0.1f, 0});
+  Touch(Dog(), grip);
+  Touch(Cat(), Obj("Boat/OarRight")->transform()->TransformPoint({-0.45f, 0.1f, 0}));
+  ASSERT_TRUE(Dog()->IsLocked() && Cat()->IsLocked());
+  ship->rigi->SetVelocity(Vector3::zero());
+  const float z0 = ship->transform()->position().z;
+  Touch(Dog(), grip + Vector3{0, 0, 0.6f}, 4);
+  EXPECT_TRUE(Obj("Boat/OarLeft")->GetComponent<OarAction>()->haveReady);
+  Touch(Dog(), grip + Vector3{0, 0, -0.6f}, 4);
+  EXPECT_FALSE(Obj("Boat/OarLeft")->GetComponent<OarAction>()->haveReady) << "the stroke was taken";
+  EXPECT_GT(ship->rigi->velocity().z, 1.0f);
+  RunFrames(10);
+  EXPECT_GT(ship->transform()->position().z, z0 + 0.5f);
 }
 
 }  // namespace
