@@ -86,6 +86,8 @@ void LuckySkinPanel::OnEnter() {
 void LuckySkinPanel::OnExit() {
   loseItDelay_.Kill();
   newSkinRewardListen = false;
+  // A stage that never showed its pets leaves the preview pending: it must not dress the level.
+  SkinManager::Instance()->LuckyInit = false;
   if (MainCanvas) MainCanvas->renderMode = engine::RenderMode::ScreenSpaceOverlay;
   // Nothing to load back when the panel closed at once without showing the stage.
   if (stageLoaded_)

@@ -406,3 +406,20 @@ TEST_F(LuckySkinPanelTest, NoSkinLeftClosesAtOnce) {
   EXPECT_EQ(p->luckySkin->ID, "010");
   EXPECT_EQ(SceneName(), "ShopScene");
 }
+
+// A stage without the pets (a broken scene file) never dresses anything: closing the panel brings
+// the level back in the stored skins, not in the preview.
+TEST_F(LuckySkinPanelTest, StageWithoutPetsLeavesTheLevelInTheStoredSkins) {
+  std::ofstream(dir_ / "Scenes/ShopScene.scene.json")
+      << R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]}]})";
+  OpenLevel();
+  LuckySkinPanel& p = Push();
+  EXPECT_EQ(SceneName(), "ShopScene");
+  EXPECT_TRUE(Skins().LuckyInit);
+  UIPanelManager::Instance().PopPanel();
+  RunFrames(3);
+  EXPECT_EQ(SceneName(), "Lv 3");
+  EXPECT_FALSE(Skins().LuckyInit);
+  EXPECT_EQ(CatModel(), "") << "the offered hat is not put on the level's pets";
+  EXPECT_EQ(p.MainCanvas.get(), nullptr);
+}
