@@ -29,7 +29,7 @@ class AppHost {
     std::string screen = "1080x1920";
     std::uint64_t seed = 1;
     std::optional<double> seconds;  // game seconds to play (the runner); none: until quit
-    bool testShortcuts = true;      // the game's testing keys (K, R, C, Backspace)
+    bool testShortcuts = true;      // the game's testing keys (K, R, C, Backspace, D, G)
   };
 
   static constexpr int kExitFailed = 1;

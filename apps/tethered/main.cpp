@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
   app.add_flag("--fullscreen", fullscreen, "Fill the screen");
   bool dev = false;
   app.add_flag("--dev", dev,
-               "Turn on the testing keys (K next level, Backspace previous, R replay, C wipe progress)");
+               "Turn on the testing keys (K next level, Backspace previous, R replay, C wipe progress, "
+               "D debug panel, G two-hand guide)");
   if (auto code = AppHost::ParseCommandLine(app, argc, argv)) return *code;
 
   const bool shooting = !screenshot.empty();

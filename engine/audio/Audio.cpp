@@ -44,6 +44,7 @@ void Audio::Shutdown() {
   A().mixer.StopAll();
   A().mixer.SetMasterVolume(1.0f);
   A().mixer.SetPaused(false);
+  A().mixer.SetMuted(false);
 }
 
 }  // namespace engine

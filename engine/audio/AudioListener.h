@@ -3,14 +3,18 @@
 
 namespace engine {
 
-// Marks where the game listens from (usually the main camera). Its static volume and pause act on
-// everything heard: the game's sound switch and pause menu use them.
+// Marks where the game listens from (usually the main camera). Its static volume, pause and mute act
+// on everything heard, sources made later included. Pause holds every sound where it is (adverts);
+// mute only silences them, so they play on and end on time (the game's sound switch). The three
+// are independent: unpausing or changing the volume never unmutes.
 class AudioListener : public Behaviour {
  public:
   static float volume();
   static void SetVolume(float v);
   static bool pause();
   static void SetPause(bool paused);
+  static bool mute();
+  static void SetMute(bool muted);
 };
 
 }  // namespace engine

@@ -111,6 +111,16 @@ bool AudioMixer::paused() const {
   return paused_;
 }
 
+void AudioMixer::SetMuted(bool muted) {
+  std::lock_guard lock(mutex_);
+  muted_ = muted;
+}
+
+bool AudioMixer::muted() const {
+  std::lock_guard lock(mutex_);
+  return muted_;
+}
+
 void AudioMixer::SetOutputRate(int rate) {
   std::lock_guard lock(mutex_);
   if (rate > 0) outputRate_ = rate;
@@ -139,7 +149,7 @@ void AudioMixer::Render(float* out, int frames) {
     const int ch = clip.channels;
     const std::size_t n = static_cast<std::size_t>(clip.samples());
     const double step = static_cast<double>(clip.frequency) * v.desc.pitch / outputRate_;
-    const float gain = master_ * v.desc.ownerVolume * v.desc.volumeScale;
+    const float gain = muted_ ? 0.0f : master_ * v.desc.ownerVolume * v.desc.volumeScale;
     const float* d = clip.data.data();
     for (int f = 0; f < frames; ++f) {
       if (v.position >= static_cast<double>(n)) {

@@ -46,6 +46,9 @@ class AudioMixer {
   float masterVolume() const;
   void SetPaused(bool paused);
   bool paused() const;
+  // Mute (the listener's): silence while the voices play on and end on time, unlike a pause.
+  void SetMuted(bool muted);
+  bool muted() const;
 
   void SetOutputRate(int rate);
   int outputRate() const;
@@ -70,6 +73,7 @@ class AudioMixer {
   int outputRate_ = 44100;
   float master_ = 1.0f;
   bool paused_ = false;
+  bool muted_ = false;
   std::uint64_t framesRendered_ = 0;
 };
 

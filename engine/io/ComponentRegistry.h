@@ -17,7 +17,9 @@ namespace engine {
 //
 // The line runs before main; a name clash or a reserved field name stops the program there with
 // the reason. Every executable links our static libraries whole (cmake/Warnings.cmake), so a type
-// no code names is still registered. The same field table reads and writes a component.
+// no code names is still registered. The same field table reads and writes a component. A type
+// with a member `void OnFieldsRead()` has it called after each read, for what a file leaves out
+// to mean something other than what code that adds the component means.
 struct ComponentType {
   std::string name;
   std::type_index type;
@@ -39,6 +41,7 @@ class ComponentRegistry {
     Add(ComponentType{name, std::type_index(typeid(C)), [] { return std::unique_ptr<Component>(new C()); },
                       [](Component& c, const Json& j, ReadContext& ctx) {
                         FieldTable<C>::Of().Read(static_cast<C&>(c), j, ctx, {"type", "enabled"});
+                        if constexpr (requires(C& r) { r.OnFieldsRead(); }) static_cast<C&>(c).OnFieldsRead();
                       },
                       [](const Component& c, Json& j, WriteContext& ctx) {
                         FieldTable<C>::Of().Write(static_cast<const C&>(c), j, ctx);

@@ -57,6 +57,7 @@ uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uEmission;
+uniform float uGloss;
 uniform vec3 uEye;
 uniform int uPointCount;
 uniform vec4 uPointPos[4];
@@ -80,7 +81,9 @@ void main() {
   }
   vec4 albedo = uColor * texture(uTex, vUv);
   float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0) * 0.10;
-  fragColor = vec4(albedo.rgb * light + vec3(rim) + uEmission, albedo.a);
+  // _Glossiness 0 (every matte material) adds nothing; towards 1 a tighter, brighter sun glint.
+  vec3 glint = uSunColor * (uGloss * pow(max(dot(n, normalize(uSunDir + v)), 0.0), mix(8.0, 160.0, uGloss)));
+  fragColor = vec4(albedo.rgb * light + vec3(rim) + glint + uEmission, albedo.a);
 }
 )";
 
@@ -488,6 +491,7 @@ void SceneRenderer::DrawItem(const Item& item, const glm::mat4& viewProj, const 
   lit_.Set("uColor", glm::vec4(m.color.r, m.color.g, m.color.b, m.color.a));
   auto emission = m.colors.find("_EmissionColor");
   lit_.Set("uEmission", emission == m.colors.end() ? glm::vec3(0) : Rgb(emission->second));
+  lit_.Set("uGloss", std::clamp(m.GetFloat("_Glossiness"), 0.0f, 1.0f));
   lit_.Set("uSunDir", L.sunDir);
   lit_.Set("uSunColor", L.sunColor);
   lit_.Set("uSkyAmbient", glm::vec3(0.68f, 0.70f, 0.74f));

@@ -12,6 +12,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -148,21 +149,46 @@ void UiRenderer::DrawImage(const Image& image) {
   const float uw = u0 + (u1 - u0) * fillH;
 
   const Matrix4x4 m = rt->transform()->localToWorldMatrix();
-  auto P = [&](float x, float y) { return m.MultiplyPoint({x, y, 0}); };
+  const std::optional<Rect> clip = RectMask2D::ClipRectIn(rt);
   // A band of the image between heights y0 and y1 (shares of the whole rectangle).
   auto band = [&](float y0, float y1, Color c, float flat) {
     const float ya = r.y + r.height * y0, yb = r.y + r.height * y1;
     const float va = v0 + (v1 - v0) * y0, vb = v0 + (v1 - v0) * y1;
-    const QuadVertex q[4] = {{P(r.x, ya), {u0, va}, c, flat},
-                             {P(r.x, yb), {u0, vb}, c, flat},
-                             {P(r.x + w, yb), {uw, vb}, c, flat},
-                             {P(r.x + w, ya), {uw, va}, c, flat}};
-    owner_.quads().Add(tex, q);
+    AddClipped(tex, m, clip, {r.x, ya, w, yb - ya}, {u0, va, uw - u0, vb - va}, c, flat);
   };
   const float top = h / r.height;
   if (reveal > 0) band(0, std::min(reveal, top), color, 0);
   if (reveal < top) band(reveal, top, {shade.r, shade.g, shade.b, shade.a * color.a}, 1);
   ++drawn_;
+}
+
+void UiRenderer::AddClipped(unsigned tex, const Matrix4x4& m, const std::optional<Rect>& clip, Rect area,
+                            Rect uv, Color c, float flat) {
+  if (area.width == 0 || area.height == 0) return;
+  float x0 = area.xMin(), x1 = area.xMax(), y0 = area.yMin(), y1 = area.yMax();
+  float u0 = uv.xMin(), u1 = uv.xMax(), v0 = uv.yMin(), v1 = uv.yMax();
+  if (clip) {
+    // Cut the quad to the clip, moving its texture coordinates with the edges it loses.
+    auto cut = [](float& lo, float& hi, float& tlo, float& thi, float cmin, float cmax) {
+      const float a = std::max(std::min(lo, hi), cmin), b = std::min(std::max(lo, hi), cmax);
+      if (a >= b) return false;
+      const float span = hi - lo, tspan = thi - tlo;
+      auto at = [&](float p) { return tlo + tspan * (p - lo) / span; };
+      const bool up = lo < hi;
+      const float nlo = up ? a : b, nhi = up ? b : a;
+      const float tnlo = at(nlo), tnhi = at(nhi);
+      lo = nlo, hi = nhi, tlo = tnlo, thi = tnhi;
+      return true;
+    };
+    if (!cut(x0, x1, u0, u1, clip->xMin(), clip->xMax())) return;
+    if (!cut(y0, y1, v0, v1, clip->yMin(), clip->yMax())) return;
+  }
+  auto P = [&](float x, float y) { return m.MultiplyPoint({x, y, 0}); };
+  const QuadVertex q[4] = {{P(x0, y0), {u0, v0}, c, flat},
+                           {P(x0, y1), {u0, v1}, c, flat},
+                           {P(x1, y1), {u1, v1}, c, flat},
+                           {P(x1, y0), {u1, v0}, c, flat}};
+  owner_.quads().Add(tex, q);
 }
 
 void UiRenderer::DrawText(const Text& text) {
@@ -181,14 +207,10 @@ void UiRenderer::DrawText(const Text& text) {
   if (layout.quads.empty()) return;
   const unsigned tex = font.texture();
   const Matrix4x4 m = rt->transform()->localToWorldMatrix();
-  auto P = [&](float x, float y) { return m.MultiplyPoint({r.x + x, r.y + y, 0}); };
-  for (const GlyphQuad& g : layout.quads) {
-    const QuadVertex q[4] = {{P(g.x0, g.y0), {g.u0, g.v0}, color},
-                             {P(g.x0, g.y1), {g.u0, g.v1}, color},
-                             {P(g.x1, g.y1), {g.u1, g.v1}, color},
-                             {P(g.x1, g.y0), {g.u1, g.v0}, color}};
-    owner_.quads().Add(tex, q);
-  }
+  const std::optional<Rect> clip = RectMask2D::ClipRectIn(rt);
+  for (const GlyphQuad& g : layout.quads)
+    AddClipped(tex, m, clip, {r.x + g.x0, r.y + g.y0, g.x1 - g.x0, g.y1 - g.y0},
+               {g.u0, g.v0, g.u1 - g.u0, g.v1 - g.v0}, color, 0);
   ++drawn_;
 }
 

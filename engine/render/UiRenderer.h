@@ -1,9 +1,12 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
 
+#include "engine/math/Matrix4x4.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Rect.h"
 
 namespace engine {
 
@@ -41,6 +44,9 @@ class UiRenderer {
   void Draw(std::vector<Entry>& entries);
   void DrawImage(const Image& image);
   void DrawText(const Text& text);
+  // One quad of `area` (local space of `m`) textured with `uv`, cut to `clip` when there is one.
+  void AddClipped(unsigned tex, const Matrix4x4& m, const std::optional<Rect>& clip, Rect area, Rect uv,
+                  Color c, float flat);
 
   SceneRenderer& owner_;
   int drawn_ = 0;

@@ -115,6 +115,20 @@ void Canvas::ForceUpdateCanvases() {
   }
 }
 
+void Canvas::SwitchRenderMode(RenderMode mode, Camera* camera, float distance) {
+  worldCamera = camera;
+  planeDistance = distance;
+  SwitchRenderMode(mode);
+}
+
+void Canvas::SwitchRenderMode(RenderMode mode) {
+  renderMode = mode;
+  if (!isActiveAndEnabled()) return;  // placed when it is enabled
+  Canvas* root = rootCanvas();
+  root->PlaceRoot();
+  SyncTree(root->gameObject());
+}
+
 const std::vector<Canvas*>& Canvas::allCanvases() { return Enabled(); }
 
 void Canvas::Awake() { RectTransform::Ensure(gameObject()); }

@@ -45,6 +45,12 @@ class Canvas final : public Behaviour {
   // Size in canvas units (screen pixels over `scaleFactor`).
   Vector2 canvasSize() const;
 
+  // Switches how the canvas is drawn (the camera and plane distance are kept unless given) and
+  // places it and its elements at once, so what a script places in screen pixels or world units
+  // right after the switch lands where the new mode shows it, not where the old one did.
+  void SwitchRenderMode(RenderMode mode);
+  void SwitchRenderMode(RenderMode mode, Camera* camera, float distance);
+
   // Places root screen-space canvases for the current screen and camera, and brings every element's
   // Transform in line with its layout. Runs before pointer handling and after the camera brain.
   static void ForceUpdateCanvases();

@@ -9,6 +9,7 @@
 #include "engine/io/FieldTable.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask2D.h"
 
 namespace engine {
 namespace {
@@ -88,7 +89,7 @@ std::vector<EventSystem::RaycastResult> EventSystem::RaycastAll(Vector2 p) {
       // What the camera does not draw cannot be pointed at.
       if (!cam->isActiveAndEnabled() || !cam->IsLayerVisible(g->gameObject()->layer)) continue;
     }
-    if (!g->ContainsScreenPoint(p, cam)) continue;
+    if (!g->ContainsScreenPoint(p, cam) || RectMask2D::HidesScreenPoint(g->gameObject(), p, cam)) continue;
     hits.push_back({{g->gameObject(), g, c},
                     c->isOverlay(),
                     c->sortingCanvas()->sortingOrder,

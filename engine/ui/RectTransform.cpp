@@ -138,6 +138,12 @@ void RectTransform::Reflect(FieldTable<RectTransform>& t) {
       .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition);
 }
 
+void RectTransform::OnFieldsRead() {
+  if (hasWritten_) return;
+  const Vector3 lp = transform()->localPosition();
+  SetAnchoredPosition({lp.x, lp.y});
+}
+
 TETHERED_COMPONENT(RectTransform)
 
 }  // namespace engine

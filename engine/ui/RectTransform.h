@@ -24,6 +24,9 @@ class RectTransform final : public Component {
 
   TETHERED_BASE(Component);
   static void Reflect(FieldTable<RectTransform>& t);
+  // A file's element sits at its anchored position, zero when the file gives none, wherever the
+  // parent's pivot puts the anchors. (Added in code, an element keeps where its object already is.)
+  void OnFieldsRead();
 
   Vector2 anchoredPosition() const;
   void SetAnchoredPosition(Vector2 value);

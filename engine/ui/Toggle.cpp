@@ -29,10 +29,13 @@ void Toggle::OnEnable() {
 
 void Toggle::ShowGraphic() {
   if (Graphic* g = graphic.get()) g->tint.a = isOn_ ? 1.0f : 0.0f;
+  if (Graphic* g = offGraphic.get()) g->tint.a = isOn_ ? 0.0f : 1.0f;
 }
 
 void Toggle::Reflect(FieldTable<Toggle>& t) {
-  t.Property("isOn", &Toggle::isOn, &Toggle::SetIsOnWithoutNotify).Field("graphic", &Toggle::graphic);
+  t.Property("isOn", &Toggle::isOn, &Toggle::SetIsOnWithoutNotify)
+      .Field("graphic", &Toggle::graphic)
+      .Field("offGraphic", &Toggle::offGraphic);
 }
 
 TETHERED_COMPONENT(Toggle)

@@ -4,11 +4,13 @@
 
 namespace engine {
 
-// An on/off control: a click flips `isOn` and raises `onValueChanged`; `graphic` (the check mark)
-// shows only while on.
+// An on/off control: a click flips `isOn` and raises `onValueChanged`; `graphic` (the check mark,
+// or the on picture) shows only while on, `offGraphic` (the off picture) only while off. Neither
+// should be the target graphic, whose tint shows the pressed state.
 class Toggle final : public Selectable, public IPointerClickHandler {
  public:
   Ref<Graphic> graphic;
+  Ref<Graphic> offGraphic;
   Signal<bool> onValueChanged;
 
   // Reading a file sets the state without notifying anyone.

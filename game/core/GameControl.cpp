@@ -339,4 +339,8 @@ void GameControl::Update() {
     SetCurLevel(CurLevel() - 1);
     LoadLevel();
   }
+  // Nothing in play opens these two panels: the debug panel has no button, and the two-hand guide
+  // waits for the level that needs it.
+  if (Input::GetKeyDown(KeyCode::D)) UIPanelManager::Instance().PushPanel(UIPanelType::DebugSettingPanel);
+  if (Input::GetKeyDown(KeyCode::G)) UIPanelManager::Instance().PushPanel(UIPanelType::DoubleHandGuidPanel);
 }

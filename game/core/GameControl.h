@@ -32,7 +32,8 @@ class GameControl : public engine::MonoBehaviour {
   // The live controller; null until the first one woke (and again once it is gone).
   static GameControl* Instance();
 
-  // The testing shortcuts K, R, C and Backspace; on unless the program turns them off.
+  // The testing shortcuts K, R, C, Backspace, D (the debug panel) and G (the two-hand guide); on
+  // unless the program turns them off.
   static inline bool keyboardShortcuts = true;
   // The IDs of the skin catalogue, whose ownership keys CleanData deletes; set by the skin manager.
   static inline std::function<std::vector<std::string>()> skinCatalogueIDs;

@@ -1,5 +1,6 @@
 #include "GameSetting.h"
 
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/FindObjectOfType.h"
 #include "engine/io/PlayerPrefs.h"
@@ -31,6 +32,10 @@ bool GameSetting::NoAds() { return PlayerPrefs::GetInt("NoAds", 0) == 1; }
 void GameSetting::SetNoAds(bool on) { PlayerPrefs::SetInt("NoAds", on ? 1 : 0); }
 
 void GameSetting::VolumeConfig() {
-  const float volume = AudioSwitch() ? 1.0f : 0.0f;
+  const bool on = AudioSwitch();
+  const float volume = on ? 1.0f : 0.0f;
   for (auto* source : engine::FindObjectsOfType<engine::AudioSource>()) source->SetVolume(volume);
+  // The sources of the scene are not all there is: one-shots and sources made later get their own
+  // volume, so the switch also mutes the listener.
+  engine::AudioListener::SetMute(!on);
 }

@@ -21,6 +21,7 @@ struct GameSetting {
   static bool NoAds();
   static void SetNoAds(bool on);
 
-  // Every audio source of the loaded scenes at volume 1 with sound on, else 0.
+  // Every audio source of the loaded scenes at volume 1 with sound on, else 0; the listener is
+  // muted while sound is off, so sounds started later stay silent too.
   static void VolumeConfig();
 };

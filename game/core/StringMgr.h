@@ -62,10 +62,12 @@ struct StringMgr {
   struct Tags {
     inline static const std::string LockObject = "LockObject";
     inline static const std::string Coin = "Coin";
+    inline static const std::string Thorn = "Thorn";
   };
 
   struct Layer {
     inline static const std::string CatOrDog = "CatOrDog";
     inline static const std::string Ground = "Ground";
+    inline static const std::string Obstacle = "Obstacle";
   };
 };

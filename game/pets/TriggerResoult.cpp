@@ -11,9 +11,12 @@
 #include "engine/io/ComponentRegistry.h"
 #include "engine/io/FieldTable.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/core/GameControl.h"
 #include "game/core/Messenger.h"
 #include "game/core/StringMgr.h"
+#include "game/mechanisms/Balloon.h"
+#include "game/mechanisms/BalloonSimapleUp.h"
 #include "game/pets/TouchMove.h"
 
 namespace {
@@ -76,9 +79,20 @@ void TriggerResoult::OnTriggerEnter(engine::Collider* other) {
 
   switch (triggerResult) {
     case TriggerResult::TriggerWin:
-      if (BelongsTo(entering, "Balloon") || BelongsTo(entering, "BalloonSimapleUp") ||
-          BelongsTo(entering, "Strop")) {
-        WarnOnce("balloons and the rope slide");
+      if (auto* balloon = entering->GetComponentInParent<Balloon>()) {
+        balloon->OnArrivedPoint();
+        haveTrigger = true;
+        Messenger::Broadcast(StringMgr::GetWinCondition);
+        return;
+      }
+      if (auto* rising = entering->GetComponentInParent<BalloonSimapleUp>()) {
+        if (rising->rigi) rising->rigi->SetIsKinematic(true);
+        haveTrigger = true;
+        Messenger::Broadcast(StringMgr::GetWinCondition);
+        return;
+      }
+      if (BelongsTo(entering, "Strop")) {
+        WarnOnce("the rope slide");
         return;
       }
       [[fallthrough]];

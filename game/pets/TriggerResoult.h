@@ -59,7 +59,7 @@ class TriggerResoult : public engine::MonoBehaviour {
 
  private:
   void PlayVFXs();
-  // The balloons and the rope slide come with their own components; until then one warning.
+  // The rope slide comes with its own component; until then one warning.
   void WarnOnce(const char* what);
 
   bool warned_ = false;

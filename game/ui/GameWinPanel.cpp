@@ -97,11 +97,7 @@ void GameWinPanel::PanelConfig() {
   ShowMoreReward(PointerDeviation());
   SetShown(RewardAdImage.get(), !FirstCoinReward());
   engine::Camera* cam = engine::Camera::main();
-  if (canvas) {
-    canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
-    canvas->worldCamera = cam;
-    canvas->planeDistance = kPlaneDistance;
-  }
+  if (canvas) canvas->SwitchRenderMode(engine::RenderMode::ScreenSpaceCamera, cam, kPlaneDistance);
   // The confetti sits nearer to the camera than the panel's plane, so it shows in front of it.
   vfx = cam ? cam->GetComponentInChildren<engine::ParticleSystem>(true) : nullptr;
   if (vfx) {
@@ -143,24 +139,25 @@ void GameWinPanel::LuckySkinShow() {
   const int target = full ? 100 : static_cast<int>(static_cast<float>(r) / 3.0f * 100.0f);
   if (shadeText) shadeText->text = "NEW SKIN:" + std::to_string(target) + "%";
   auto fill = std::make_shared<int>(0);
-  engine::Tween::To<int>([fill] { return *fill; },
-                         [this, fill](int v) {
-                           *fill = v;
-                           if (SkinShadeMat)
-                             SkinShadeMat->SetFloat(engine::Image::kRevealProperty, v * 0.01f);
-                         },
-                         target, kLuckyFill)
-      .OnComplete([this, full] {
-        if (!full) return;
-        SkinManager* manager = SkinManager::Instance();
-        const SkinInfo* offer = manager ? manager->RandomLuckySkin() : nullptr;
-        if (SkinIcon && offer) SkinIcon->sprite = offer->Icon();
-        UIPanelManager::Instance().PushPanel(UIPanelType::LuckySkinPanel);
-        if (ClaimButton) ClaimButton->SetInteractable(true);
-        SetShown(SkinIconShade.get(), false);
-        SetShown(shadeText.get(), false);
-        SetShown(SkinIcon.get(), true);
-      });
+  luckyFill_.Kill();
+  luckyFill_ = engine::Tween::To<int>([fill] { return *fill; },
+                                      [this, fill](int v) {
+                                        *fill = v;
+                                        if (SkinShadeMat)
+                                          SkinShadeMat->SetFloat(engine::Image::kRevealProperty, v * 0.01f);
+                                      },
+                                      target, kLuckyFill)
+                   .OnComplete([this, full] {
+                     if (!full) return;
+                     SkinManager* manager = SkinManager::Instance();
+                     const SkinInfo* offer = manager ? manager->RandomLuckySkin() : nullptr;
+                     if (SkinIcon && offer) SkinIcon->sprite = offer->Icon();
+                     UIPanelManager::Instance().PushPanel(UIPanelType::LuckySkinPanel);
+                     if (ClaimButton) ClaimButton->SetInteractable(true);
+                     SetShown(SkinIconShade.get(), false);
+                     SetShown(shadeText.get(), false);
+                     SetShown(SkinIcon.get(), true);
+                   });
 }
 
 void GameWinPanel::Subscribe(bool on) {
@@ -183,9 +180,13 @@ void GameWinPanel::OnEnter() {
 }
 
 void GameWinPanel::OnExit() {
-  if (canvas) canvas->renderMode = engine::RenderMode::ScreenSpaceOverlay;
-  // The confetti belongs to this panel: no more of it once the panel has gone.
+  // At once: the next level's in-game panel places its sticks in screen pixels right after.
+  if (canvas) canvas->SwitchRenderMode(engine::RenderMode::ScreenSpaceOverlay);
+  // The confetti and the pending steps belong to this showing: a lucky offer must not open over
+  // the next level.
   if (vfx) vfx->Stop();
+  buttonsDelay_.Kill();
+  luckyFill_.Kill();
   gameObject()->SetActive(false);
   Subscribe(false);
 }

@@ -83,4 +83,5 @@ class GameWinPanel : public BasePanel {
   void OnRewardAdClose();
 
   engine::Tween buttonsDelay_;
+  engine::Tween luckyFill_;
 };

@@ -193,7 +193,7 @@ void Card(Canvas& c) {
 }
 
 const RecipeList kWinLoseSprites = {
-    {"Ribbon", 1024, 256, Ribbon},
+    {"WinRibbon", 1024, 256, Ribbon},
     {"Rays", 512, 512, Rays},
     {"Star", 256, 256, StarSprite},
     {"Dial", 640, 360, Dial},

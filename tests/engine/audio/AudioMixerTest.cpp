@@ -112,6 +112,26 @@ TEST(AudioMixerTest, PausingHoldsPosition) {
   EXPECT_EQ(m.voiceCount(), 0u);
 }
 
+TEST(AudioMixerTest, MutingSilencesWhileVoicesPlayOn) {
+  AudioMixer m;
+  AudioMixer::VoiceDesc d;
+  d.clip = Constant(0.5f, 30);
+  auto id = m.Start(d);
+  m.SetMasterVolume(0.5f);
+  m.SetMuted(true);
+  for (float s : Render(m, 10)) EXPECT_FLOAT_EQ(s, 0.0f);
+  EXPECT_NEAR(m.Position(id), 10 / 44100.0, 1e-9) << "a muted voice moves on, a paused one would not";
+  m.SetPaused(true);
+  m.SetPaused(false);
+  EXPECT_TRUE(m.muted()) << "unpausing keeps the mute";
+  EXPECT_FLOAT_EQ(m.masterVolume(), 0.5f) << "the mute leaves the volume as it was";
+  m.SetMuted(false);
+  EXPECT_FLOAT_EQ(Render(m, 10)[0], 0.25f);
+  m.SetMuted(true);
+  Render(m, 10);
+  EXPECT_FALSE(m.IsAlive(id)) << "it ends on time while muted";
+}
+
 TEST(AudioMixerTest, EmptyClipsStartNothing) {
   AudioMixer m;
   AudioMixer::VoiceDesc d;

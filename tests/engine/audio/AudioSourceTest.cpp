@@ -215,6 +215,23 @@ TEST_F(AudioSourceTest, ListenerVolumeAndMuteAreHeard) {
   EXPECT_TRUE(source->isPlaying());  // muted still plays (and ends on time)
 }
 
+TEST_F(AudioSourceTest, ListenerMuteSilencesSourcesMadeBeforeAndAfter) {
+  source->clip = bite;
+  source->Play();
+  AudioListener::SetMute(true);
+  AudioSource::PlayClipAtPoint(bite, {1, 0, 0});
+  std::vector<float> out(8);
+  Audio::mixer().Render(out.data(), 4);
+  EXPECT_FLOAT_EQ(out[0], 0.0f);
+  EXPECT_EQ(source->volume(), 1.0f) << "the sources keep their own volumes";
+  AudioListener::SetMute(false);
+  Audio::mixer().Render(out.data(), 4);
+  EXPECT_FLOAT_EQ(out[0], 1.0f) << "both are heard again at once";
+  AudioListener::SetMute(true);
+  Audio::Shutdown();
+  EXPECT_FALSE(AudioListener::mute()) << "a new run starts unmuted";
+}
+
 TEST_F(AudioSourceTest, AudioRunsOnUnscaledTime) {
   source->clip = bite;
   source->Play();

@@ -4,6 +4,7 @@
 // rectangle, canvas order, camera canvases).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "engine/rope/RopeSolver.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
@@ -199,6 +201,30 @@ TEST_F(ScreenshotTest, LightIntensityBrightensWhatItShinesOn) {
   EXPECT_GT(lit, dark + 0.1f);
   sun->SetEnabled(false);
   EXPECT_NEAR(Luma(At(Shoot(), p)), dark, 0.02f);
+}
+
+// "_Glossiness" adds a glint of the sun's colour where the surface mirrors it towards the eye; a
+// material without it (every matte one) looks as it did.
+TEST_F(ScreenshotTest, GlossinessPutsTheSunsGlintOnTheSurface) {
+  Camera* cam = MakeCamera(CameraClearFlags::SolidColor);
+  MakeSun();
+  MeshRenderer* ball = MakeShape("Ball", PrimitiveType::Sphere, {0, 1, 0}, {3, 3, 3}, {0.8f, 0.15f, 0.2f});
+  const Vector3 centre = cam->WorldToScreenPoint({0, 1, 0});
+  const float radius = cam->WorldToScreenPoint({1.5f, 1, 0}).x - centre.x;
+  // The brightest pixel inside the ball's outline.
+  auto brightest = [&](const PixelImage& img) {
+    float top = 0;
+    for (float dy = -radius * 0.9f; dy <= radius * 0.9f; dy += 2)
+      for (float dx = -radius * 0.9f; dx <= radius * 0.9f; dx += 2)
+        if (dx * dx + dy * dy <= radius * radius * 0.81f)
+          top = std::max(top, Luma(At(img, centre + Vector3{dx, dy, 0})));
+    return top;
+  };
+  const float matte = brightest(Shoot());
+  ball->sharedMaterial()->SetFloat("_Glossiness", 0.8f);
+  EXPECT_GT(brightest(Shoot()), matte + 0.2f);
+  ball->sharedMaterial()->SetFloat("_Glossiness", 0.0f);
+  EXPECT_NEAR(brightest(Shoot()), matte, 0.01f);
 }
 
 TEST_F(ScreenshotTest, TransparentMaterialsBlendWithWhatIsBehind) {
@@ -455,6 +481,53 @@ TEST_F(ScreenshotTest, TextIsDrawnInsideItsRectangle) {
   text->SetEnabled(false);
   PixelImage blank = Shoot();
   EXPECT_GT(Luma(blank.At(kW / 2, yTop + (yBottom - yTop) / 2)), 0.9f);
+}
+
+TEST_F(ScreenshotTest, MaskClipsImagesAndTextToItsRectangle) {
+  MakeCamera(CameraClearFlags::SolidColor);  // white background
+  Canvas* canvas = MakeCanvas("Canvas", 0);
+  auto* view = MakeElement<RectMask2D>("View", canvas, {0, 0}, {200, 100});  // x 80..280, y 270..370
+  auto* red = GameObject::Create("Red", view->transform());
+  RectTransform::Ensure(red)->sizeDelta = {300, 300};
+  red->AddComponent<Image>()->color = Color::red();
+  auto* label = GameObject::Create("Label", view->transform());
+  RectTransform::Ensure(label)->sizeDelta = {340, 140};
+  auto* text = label->AddComponent<Text>();
+  text->text = "WWWWWW";
+  text->fontSize = 90;
+  text->color = Color::black();
+  text->alignment = TextAnchor::MiddleCenter;
+  PixelImage img = Shoot();
+  auto at = [&](int x, int y) { return img.At(x, kH - 1 - y); };
+  int outside = 0, black = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const bool in = x >= 79 && x <= 280 && y >= 269 && y <= 370;
+      if (!IsWhite(at(x, y)) && !in) ++outside;
+      if (in && Luma(at(x, y)) < 0.2f) ++black;
+    }
+  EXPECT_EQ(outside, 0) << "nothing is drawn outside the mask";
+  EXPECT_GT(black, 500) << "the glyphs inside it are";
+  EXPECT_GT(at(85, 275).r, 0.9f);
+  EXPECT_LT(at(85, 275).g, 0.1f);
+  // A picture cut in half shows its own half, not the whole squeezed: red, red, blue, blue from
+  // the left, its right half outside a mask (x 130..230).
+  auto tex = std::make_shared<Texture2D>();
+  tex->width = 4;
+  tex->height = 1;
+  tex->pixels = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+  auto* half = MakeElement<RectMask2D>("Half", canvas, {0, -200}, {100, 100});
+  auto* strip = GameObject::Create("Strip", half->transform());
+  RectTransform::Ensure(strip)->sizeDelta = {200, 100};
+  strip->GetComponent<RectTransform>()->SetAnchoredPosition({50, 0});
+  strip->AddComponent<Image>()->sprite = Sprite::Create(tex, {0, 0, 4, 1});
+  img = Shoot();
+  EXPECT_GT(at(200, 120).r, 0.9f);
+  EXPECT_LT(at(200, 120).b, 0.1f);
+  EXPECT_TRUE(IsWhite(at(240, 120)));
+  view->SetEnabled(false);
+  EXPECT_GT(Shoot().At(30, kH / 2).r, 0.9f) << "a disabled mask clips nothing";
+  EXPECT_LT(Shoot().At(30, kH / 2).g, 0.1f);
 }
 
 TEST_F(ScreenshotTest, CanvasSortingOrderDecidesWhichIsOnTop) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/camera/Camera.h"
+#include "engine/io/ComponentRegistry.h"
+#include "engine/io/SerializeContext.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "tests/engine/ui/UiFixture.h"
@@ -87,6 +89,30 @@ TEST_F(UiTest, MovingTheTransformMovesTheAnchoredPosition) {
   Canvas::ForceUpdateCanvases();
   ExpectNear({child->transform()->position().x, child->transform()->position().y}, {340, 960});
   ExpectNear(child->anchoredPosition(), {340 - 290, 960 - 1210});
+}
+
+// A bubble whose pivot lies under it, as a speech bubble over a head: the file's children sit on
+// the bubble's own rectangle, whether the file gives their anchored position or leaves it out.
+TEST_F(UiTest, ElementsReadFromAFileSitAtTheirAnchoredPositionUnderAnOffCentrePivot) {
+  const ComponentType* type = ComponentRegistry::Find("RectTransform");
+  ASSERT_NE(type, nullptr);
+  auto read = [&](const char* name, Transform* parent, const char* json) {
+    GameObject* go = GameObject::Create(name, parent);
+    auto* rt = go->AddComponent<RectTransform>();
+    ReadContext ctx("bubble.prefab.json");
+    type->read(*rt, Json::parse(json), ctx);
+    return rt;
+  };
+  RectTransform* bubble = read("Bubble", root(), R"({"pivot": [0.5, -0.4], "sizeDelta": [200, 200]})");
+  RectTransform* back = read("Back", bubble->transform(), R"({"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]})");
+  RectTransform* picture = read("Picture", bubble->transform(), R"({"anchoredPosition": [0, 18], "sizeDelta": [120, 120]})");
+  bubble->transform()->SetPosition({300, 500, 0});
+  Canvas::ForceUpdateCanvases();
+  ExpectNear(WorldMin(back), WorldMin(bubble));
+  ExpectNear(WorldMax(back), WorldMax(bubble));
+  ExpectNear(WorldMin(bubble), {200, 580});
+  ExpectNear(WorldMin(picture), {240, 680 - 60 + 18});
+  ExpectNear(back->anchoredPosition(), {0, 0});
 }
 
 TEST_F(UiTest, OverlayCanvasFollowsTheScreenAndItsScaleFactor) {

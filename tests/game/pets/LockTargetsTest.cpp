@@ -55,7 +55,7 @@ class LockTargetsTest : public testing_support::GameLevelTest {
  protected:
   void SetUp() override {
     GameLevelTest::SetUp();
-    StartGameLevel(TETHERED_TEST_DATA_DIR "/data/assets", {"Locks"}, "locks");
+    StartGameLevel(TETHERED_TEST_DATA_DIR "/data/assets", {"Locks", "UI"}, "locks");
     GameControl::keyboardShortcuts = false;
     SimapleLock::paintEverything = nullptr;
     errors_.clear();
@@ -365,8 +365,8 @@ TEST_F(LockTargetsTest, ADogGoalCountsOnceHidesTheBubbleAndResistsTouches) {
   Play();
   Messenger::Broadcast(StringMgr::GameStart);
   Strings start = Bus();
-  EXPECT_TRUE(Contains(start, "HintBroadcast[\"Dog\",null]"));
-  EXPECT_TRUE(Contains(start, "HintBroadcast[\"Cat\",null]"));
+  EXPECT_TRUE(Contains(start, "HintBroadcast[\"Dog\",\"UI/Sprites/HintBone\"]"));
+  EXPECT_TRUE(Contains(start, "HintBroadcast[\"Cat\",\"UI/Sprites/HintFish\"]"));
 
   GameObject* goal = Obj("DogGoal");
   Touch(Dog(), goal);
@@ -384,7 +384,8 @@ TEST_F(LockTargetsTest, ADogGoalCountsOnceHidesTheBubbleAndResistsTouches) {
 
   // Only a mechanism lets go: the goal is lost and the bubble back.
   Dog()->UnlockHead();
-  EXPECT_EQ(Bus(), (Strings{"HeadUnlock[\"DogGoal\"]", "LoseWinCondition[]", "HintBroadcast[\"Dog\",null]"}));
+  EXPECT_EQ(Bus(), (Strings{"HeadUnlock[\"DogGoal\"]", "LoseWinCondition[]",
+                            "HintBroadcast[\"Dog\",\"UI/Sprites/HintBone\"]"}));
   EXPECT_EQ(goal->GetComponent<engine::HingeJoint>()->connectedBody(), nullptr);
 }
 
@@ -497,12 +498,10 @@ TEST_F(LockTargetsTest, MissingPiecesStillReportTheWin) {
     balloon->transform()->SetPosition(Vector3{18, 10, 0});
     RunFrames(3);
   }
+  // A bare balloon that never lifted off still arrives, once: the trigger has fired.
   std::vector<Line> flights = Take();
-  EXPECT_EQ(Count(Logs(flights),
-                  "warning: BalloonGoal: TriggerResoult does not handle balloons and the rope slide yet; "
-                  "it does nothing for them"),
-            1);
-  for (auto& l : flights) EXPECT_EQ(l.what.find("GetWinCondition"), std::string::npos);
+  for (auto& l : Logs(flights)) EXPECT_FALSE(l.starts_with("warning")) << l;
+  EXPECT_EQ(Count(Only(flights, true), "GetWinCondition[]"), 1);
 }
 
 TEST_F(LockTargetsTest, AnIceCreamLockIsATargetWithoutAReaction) {

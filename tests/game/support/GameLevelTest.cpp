@@ -23,6 +23,8 @@ void GameLevelTest::StartGameLevel(const fs::path& fixture, std::initializer_lis
   fs::remove_all(dir_);
   fs::copy(fixture, dir_, fs::copy_options::recursive);
   fs::create_directories(dir_ / "Resources");
+  // The sounds come always: the systems template and most props name their clips.
+  fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Resources" / "Audio", dir_ / "Resources" / "Audio");
   for (const char* r : resources)
     fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Resources" / r, dir_ / "Resources" / r,
              fs::copy_options::recursive);

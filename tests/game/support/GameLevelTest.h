@@ -9,7 +9,7 @@
 namespace testing_support {
 
 // A test of game code on a level: a scratch game data folder made of a test's fixture assets with
-// the named parts of the real game's Resources (templates, materials, panels) and its config files
+// the named parts of the real game's Resources (templates, materials, panels), its sounds and config files
 // copied beside them, so the level runs on the real systems, pets and adverts. The game's engine
 // state (components, scene loader, input, an in-memory event log, empty settings, a fresh panel
 // manager) is set up around each test and put back after it.

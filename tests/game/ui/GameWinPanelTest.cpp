@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/skins/SkinManager.h"
+#include "game/ui/GamePlayPanel.h"
 #include "game/ui/GameWinPanel.h"
 #include "tests/game/ui/WinLoseFixture.h"
 
@@ -83,6 +84,19 @@ TEST_F(GameWinPanelTest, ThreeCoinsPayFiftyThreeAndThePointerMultipliesThem) {
   EXPECT_EQ(Top(), "GamePlayPanel");
   EXPECT_TRUE(Of(Take(), "analytics", "rewarded_show_request").empty()) << "no video for the first claim";
   EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+TEST_F(GameWinPanelTest, AClaimBeforeThePointersFirstStepPaysTheMultipleItShows) {
+  Open(4);
+  Tap();
+  GC().GotCoinCount = 3;
+  UIPanelManager::Instance().PopPanel();
+  UIPanelManager::Instance().PushPanel("GameWinPanel");
+  GameWinPanel* p = FindPanel<GameWinPanel>("GameWinPanel");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->MoreRewardMoneyText->text, "265") << "the upright pointer shows x5 from the start";
+  p->ClaimButton->onClick.Invoke();  // in the same frame
+  EXPECT_EQ(GameSetting::CoinCount(), 265);
 }
 
 TEST_F(GameWinPanelTest, FirstWinOffersOnlyTheFreeClaimLaterWinsShowTheButtonsAfterThreeAndAHalfSeconds) {
@@ -241,6 +255,45 @@ TEST_F(GameWinPanelTest, LuckyProgressByLevel) {
     }
   }
   EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+TEST_F(GameWinPanelTest, LeavingDuringAFullFillOpensNoOfferOverTheNextLevel) {
+  SecondTimer();
+  Open(9);
+  Win();
+  GC().GameReplay();  // the testing key R, before the bar is full
+  RunFrames(120);
+  EXPECT_EQ(UIPanelManager::Instance().StackNames(), Strings{"GamePlayPanel"});
+}
+
+TEST_F(GameWinPanelTest, AFullBarWithoutALuckyPanelTemplateOnlyLogsThePanelManagersError) {
+  fs::remove(dir_ / "Resources/UI/Panels/LuckySkinPanel.prefab.json");
+  SecondTimer();
+  Open(9);
+  GameWinPanel& p = Win();
+  RunFrames(80);
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find("LuckySkinPanel"), std::string::npos) << errors_[0];
+  EXPECT_EQ(UIPanelManager::Instance().StackNames(), Strings{"GameWinPanel"});
+  EXPECT_TRUE(p.ClaimButton->interactable());
+  EXPECT_TRUE(Shown(p.SkinIcon.get()));
+  EXPECT_TRUE(Shown(&p));
+}
+
+// The win panel draws the shared canvas in the camera's space; the next level's in-game panel
+// places its sticks in screen pixels again.
+TEST_F(GameWinPanelTest, TheNextLevelsInGamePanelIsLaidOutOnTheScreenAgain) {
+  Open(4);
+  GameWinPanel& p = Win();
+  p.ClaimButton->onClick.Invoke();
+  UntilLevelStart();
+  auto* play = FindPanel<GamePlayPanel>("GamePlayPanel");
+  ASSERT_NE(play, nullptr);
+  EXPECT_EQ(p.canvas->renderMode, engine::RenderMode::ScreenSpaceOverlay);
+  const engine::Vector3 home = play->CatControlImage->transform()->position();
+  EXPECT_NEAR(home.x, 810, 0.5f);
+  EXPECT_NEAR(home.y, 480, 0.5f);
+  EXPECT_NEAR(home.z, 0, 0.5f);
 }
 
 TEST_F(GameWinPanelTest, NoLuckySkinLeftHidesTheProgress) {
