@@ -7,7 +7,10 @@ if(TETHERED_FUZZ)
     message(FATAL_ERROR "TETHERED_FUZZ needs clang (libFuzzer); configure with the fuzz preset")
   endif()
   # Coverage for libFuzzer in every library; only the fuzz targets link libFuzzer's main.
+  # clang 14's function sanitizer cannot lower templated coroutines (the tasks of engine/jobs):
+  # "Cannot represent a difference across sections" (LLVM bug 49689).
   target_compile_options(tethered_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                    -fno-sanitize=function
                                                     -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(tethered_options INTERFACE -fsanitize=address,undefined)
 elseif(TETHERED_SANITIZE)

@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the binary seeds of the png and wav fuzz targets (corpus/png, corpus/wav): tiny valid
+"""Writes the binary seeds of the png, wav and bundle fuzz targets (corpus/png, corpus/wav,
+corpus/bundle): tiny valid
 files of each kind the loaders read, and a few slightly broken ones. Deterministic; run it again
 after changing it and commit the result."""
+import io
+import json
 import os
 import struct
+import zipfile
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -65,7 +69,43 @@ def wavs():
     yield "adpcm.wav", wav(fmt(2, 1, 8000, 4), bytes(8))
 
 
-for folder, files in (("png", pngs()), ("wav", wavs())):
+def bundle(name, entries, toc_entries=None, compress=zipfile.ZIP_DEFLATED):
+    listed = entries if toc_entries is None else toc_entries
+    toc = {"format": 1, "bundle": name, "entries": [
+        {"path": p, "size": len(b), "crc32": "%08x" % zlib.crc32(b)} for p, b in listed]}
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w") as z:
+        for path, data in [("toc.json", json.dumps(toc).encode())] + list(entries):
+            info = zipfile.ZipInfo(path, date_time=(2000, 1, 1, 0, 0, 0))
+            info.compress_type = compress
+            z.writestr(info, data)
+    return out.getvalue()
+
+
+def scrambled(data, key=0xA5, first_gap=32, gap_step=16):
+    # The bundle scrambling (game/bundles/MyStream.h): offset 0, then gaps growing by a step.
+    b = bytearray(data)
+    at, gap = 0, first_gap
+    while at < len(b):
+        b[at] ^= key
+        at += gap
+        gap += gap_step
+    return bytes(b)
+
+
+def bundles():
+    scene = b'{"objects": [{"id": 1, "name": "Root", "children": [{"id": 2, "name": "Child"}]}]}'
+    level = bundle("level", [("Scenes/Lv 1.scene.json", scene), ("Notes/readme.txt", b"hello")])
+    yield "level_scrambled.bundle", scrambled(level)
+    yield "level_stored.bundle", bundle("level", [("Scenes/Lv 1.scene.json", scene)], compress=zipfile.ZIP_STORED)
+    manifest = json.dumps({"bundles": {"level": {"dependencies": []}}}).encode()
+    yield "manifest.bundle", bundle("ABundles", [("AssetBundleManifest.json", manifest)])
+    yield "lying_toc.bundle", bundle("b", [("a.txt", b"abc")], [("a.txt", b"abd")])
+    yield "escaping.bundle", bundle("b", [("../x.txt", b"x")])
+    yield "truncated.bundle", level[: len(level) // 2]
+
+
+for folder, files in (("png", pngs()), ("wav", wavs()), ("bundle", bundles())):
     os.makedirs(os.path.join(HERE, "corpus", folder), exist_ok=True)
     for name, data in files:
         with open(os.path.join(HERE, "corpus", folder, name), "wb") as f:

@@ -1,5 +1,6 @@
 #include "apps/common/AppHost.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -21,8 +22,10 @@
 #include "engine/io/EventLog.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/SceneFile.h"
+#include "engine/net/WebRequest.h"
 #include "engine/ui/Tap.h"
 #include "game/boot/GameBoot.h"
+#include "game/bundles/BundleManager.h"
 #include "game/core/GameControl.h"
 #include "game/ui/UIPanelManager.h"
 #include "sdk/publisher/SdkSetup.h"
@@ -83,6 +86,45 @@ bool Fail(const std::string& message) {
   return false;
 }
 
+// Brings the bundles listed by <base>/ABundles into the persistent bundle folder. The manifest is
+// saved last, so a failure part way leaves the earlier manifest with the bundles it names.
+Task<void> DownloadBundles(std::string base) {
+  const std::string manifestUrl = base + "/" + BundleManager::BundleFolderName();
+  std::shared_ptr<WebRequest> request = co_await BundleManager::GetRequest(manifestUrl);
+  std::string error;
+  std::shared_ptr<AssetBundle> bundle =
+      AssetBundle::LoadFromMemory(request->data(), manifestUrl, error, false);
+  std::shared_ptr<AssetBundleManifest> manifest;
+  if (bundle) manifest = bundle->LoadAsset<AssetBundleManifest>(AssetBundleManifest::kAssetName, error);
+  if (!manifest) throw TaskError(error.empty() ? manifestUrl + ": no AssetBundleManifest in it" : error);
+  const std::string folder = "/" + BundleManager::BundleFolderName() + "/";
+  for (const std::string& name : manifest->GetAllAssetBundles())
+    co_await BundleManager::SaveToPersistent(base + "/" + name, folder + name);
+  co_await BundleManager::SaveToPersistent(manifestUrl, folder + BundleManager::BundleFolderName());
+  Debug::Log("Bundles: " + std::to_string(manifest->bundles.size()) + " downloaded from " + base);
+}
+
+// Loads every bundle of the persistent folder's manifest; their scenes join the build list after
+// the shipped ones, so the level flow finds a downloaded level by name like any other.
+Task<void> LoadDownloadedBundles() {
+  std::shared_ptr<AssetBundleManifest> manifest = BundleManager::LoadMainManifest(false);
+  if (!manifest) throw TaskError("no bundles in " + BundleManager::PersistentBundlePath(true));
+  std::vector<std::string> scenes = SceneManager::buildList();
+  for (const std::string& name : manifest->GetAllAssetBundles()) {
+    std::shared_ptr<AssetBundleInfos> infos = co_await BundleManager::LoadBundle(name, false);
+    for (const std::string& scene : infos->assetBundle->GetAllScenePaths())
+      if (std::find(scenes.begin(), scenes.end(), scene) == scenes.end()) scenes.push_back(scene);
+  }
+  SceneManager::SetBuildList(std::move(scenes));
+}
+
+// Loading before the first frame waits on the network; frames themselves never do.
+template <class T>
+bool WaitFor(const Task<T>& task) {
+  while (!task.IsCompleted() && WebRequest::runningCount() > 0) WebRequest::PollAll(50);
+  return task.IsCompleted();
+}
+
 }  // namespace
 
 bool AppHost::ParseSize(const std::string& text, int& w, int& h) {
@@ -109,6 +151,9 @@ void AppHost::AddOptions(CLI::App& app, Options& o) {
   app.add_option("--scene", o.scene,
                  "Start directly in this scene of the build list (default: the start scene)");
   app.add_option("--script", o.script, "Input script (JSON) to play");
+  app.add_option("--bundles", o.bundles,
+                 "Download the bundles listed by URL/ABundles into the data folder and load them; their "
+                 "scenes join the build list");
   app.add_option("--data-dir", o.dataDir,
                  "Folder for settings and the log file, or :memory: to keep nothing");
   app.add_option("--events", o.events, "Write the event log (JSON lines) to this file");
@@ -157,7 +202,11 @@ bool AppHost::Check(const Options& o) {
   SceneFile::InstallSceneLoader();  // reads the build list; a malformed one is logged
   const std::vector<std::string>& scenes = SceneManager::buildList();
   std::string first = o.scene;
-  if (first.empty()) {
+  if (!o.bundles.empty() && o.dataDir == ":memory:")
+    return Fail("--bundles: needs a --data-dir to download the bundles into");
+  if (!o.bundles.empty() && !first.empty()) {
+    // A scene of the bundles: known only once they are loaded.
+  } else if (first.empty()) {
     if (scenes.empty()) return Fail("No start scene: the build list is empty or unreadable");
     first = scenes[0];
   } else if (SceneManager::GetBuildIndexByName(first) < 0) {
@@ -167,7 +216,7 @@ bool AppHost::Check(const Options& o) {
     return Fail("--scene: '" + first + "' is not in the build list (" + Application::dataPath +
                 "/Config/build.json: " + (names.empty() ? "none" : names) + ")");
   }
-  {
+  if (o.bundles.empty() || o.scene.empty()) {
     std::error_code ec;
     const std::string file = SceneFile::ScenePath(first);
     if (!std::filesystem::is_regular_file(file, ec))
@@ -246,6 +295,20 @@ bool AppHost::Start(const Options& o) {
   // Once a frame the log goes to the file, so a run that is killed keeps every finished frame.
   flushHook_ = PlayerLoop::AddHook(FrameStage::Commit, 100, [] { EventLog::Flush(); });
 
+  if (!o.bundles.empty()) {
+    // A failed download keeps what an earlier one brought, and the game plays with that.
+    Task<void> download = DownloadBundles(o.bundles);
+    if (!WaitFor(download) || download.IsFaulted())
+      Debug::LogError(
+          "Bundles: " + (download.IsCompleted() ? download.Error() : o.bundles + ": the download stalled") +
+          "; playing with the bundles downloaded before");
+    Task<void> load = LoadDownloadedBundles();
+    if (!WaitFor(load) || load.IsFaulted())
+      Debug::LogError("Bundles: " +
+                      (load.IsCompleted() ? load.Error() : std::string("the bundles did not load")));
+    if (SceneManager::GetBuildIndexByName(first_) < 0)
+      Debug::LogError("--scene: '" + first_ + "' is neither in the build list nor in a downloaded bundle");
+  }
   SceneManager::LoadScene(first_);
   started_ = true;
   return true;
@@ -266,6 +329,8 @@ void AppHost::Finish() {
   PlayerPrefs::Close();
   sdk::SdkSetup::Shutdown();
   SceneManager::Shutdown();
+  WebRequest::AbortAll();
+  BundleManager::Reset();
   Audio::Shutdown();
   Debug::CloseLogFile();
   PlayerLoop::RemoveHook(flushHook_);

@@ -22,6 +22,7 @@ class AppHost {
   AppHost();
   struct Options {
     std::string scene;    // start directly in this scene; empty: the start scene
+    std::string bundles;  // address of a bundle folder: its bundles are downloaded, their scenes playable
     std::string script;   // input script file
     std::string dataDir;  // settings and log folder, ":memory:", or empty for the user's folder
     std::string events;   // event log file

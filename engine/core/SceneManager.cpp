@@ -1,7 +1,7 @@
 #include "engine/core/SceneManager.h"
 
+#include <map>
 #include <memory>
-#include <optional>
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -12,16 +12,27 @@ namespace {
 
 struct SceneState {
   std::unique_ptr<Scene> active = std::make_unique<Scene>("Untitled", -1);
+  std::vector<std::unique_ptr<Scene>> additive;
   std::unique_ptr<Scene> kept = std::make_unique<Scene>("DontDestroyOnLoad", -1);
   SceneManager::SceneBuilder builder;
+  std::map<std::string, SceneManager::SceneBuilder> sources;
   std::vector<std::string> buildList;
-  std::optional<std::string> pending;
+  std::vector<std::shared_ptr<AsyncOperation>> pending;
   Signal<Scene*, LoadSceneMode> loaded;
 };
 
 SceneState& S() {
   static SceneState* s = new SceneState();
   return *s;
+}
+
+void Complete(AsyncOperation& op, bool succeeded) {
+  op.isDone = true;
+  op.succeeded = succeeded;
+  auto listeners = std::move(op.completed);
+  op.completed.clear();
+  for (auto& fn : listeners)
+    if (fn) fn(op);
 }
 
 }  // namespace
@@ -41,7 +52,22 @@ int SceneManager::GetBuildIndexByName(const std::string& name) {
 Scene* SceneManager::GetActiveScene() { return S().active.get(); }
 Scene* SceneManager::dontDestroyOnLoadScene() { return S().kept.get(); }
 
-void SceneManager::LoadScene(const std::string& name) { S().pending = name; }
+void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) { LoadSceneAsync(name, mode); }
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
+  auto op = std::make_shared<AsyncOperation>();
+  op->sceneName = name;
+  op->mode = mode;
+  auto& pending = S().pending;
+  if (mode == LoadSceneMode::Single) {
+    // Whatever was asked for before would be replaced by this load anyway.
+    std::vector<std::shared_ptr<AsyncOperation>> dropped;
+    dropped.swap(pending);
+    for (auto& d : dropped) Complete(*d, false);
+  }
+  pending.push_back(op);
+  return op;
+}
 
 void SceneManager::LoadScene(int buildIndex) {
   auto& list = S().buildList;
@@ -50,41 +76,83 @@ void SceneManager::LoadScene(int buildIndex) {
                     std::to_string(list.size()) + " scenes)");
     return;
   }
-  S().pending = list[buildIndex];
+  LoadScene(list[buildIndex]);
 }
 
-bool SceneManager::hasPendingLoad() { return S().pending.has_value(); }
+bool SceneManager::hasPendingLoad() { return !S().pending.empty(); }
 
 bool SceneManager::ProcessPendingLoad() {
   SceneState& s = S();
-  if (!s.pending) return false;
-  std::string name = std::move(*s.pending);
-  s.pending.reset();
-  return LoadSceneNow(name);
+  bool any = false;
+  // Loads asked for while these complete (by a scene's own objects) wait for the next frame.
+  std::vector<std::shared_ptr<AsyncOperation>> due;
+  due.swap(s.pending);
+  for (auto& op : due) {
+    const bool ok = LoadSceneNow(op->sceneName, op->mode);
+    any = any || ok;
+    Complete(*op, ok);
+  }
+  return any;
 }
 
-bool SceneManager::LoadSceneNow(const std::string& name) {
+bool SceneManager::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
   SceneState& s = S();
-  if (!s.builder) {
+  SceneBuilder builder = s.builder;
+  if (auto it = s.sources.find(name); it != s.sources.end()) builder = it->second;
+  if (!builder) {
     Debug::LogError("Cannot load scene '" + name + "': no scene loader is installed");
     return false;
   }
   auto next = std::make_unique<Scene>(name, GetBuildIndexByName(name));
+  Scene* loaded = next.get();
   {
     // New objects are built first with their lifecycle held back, so a scene that fails to
-    // build leaves the running one untouched.
+    // build leaves the running ones untouched.
     Lifecycle::Batch batch;
-    if (!s.builder(*next)) {
+    if (!builder(*next)) {
       next->DestroyAll();
       return false;
     }
-    std::unique_ptr<Scene> old = std::move(s.active);
-    s.active = std::move(next);
-    old->DestroyAll();
+    if (mode == LoadSceneMode::Additive) {
+      s.additive.push_back(std::move(next));
+    } else {
+      std::unique_ptr<Scene> old = std::move(s.active);
+      std::vector<std::unique_ptr<Scene>> oldAdditive = std::move(s.additive);
+      s.additive.clear();
+      s.active = std::move(next);
+      old->DestroyAll();
+      for (auto& a : oldAdditive) a->DestroyAll();
+    }
   }
-  s.loaded.Invoke(s.active.get(), LoadSceneMode::Single);
+  s.loaded.Invoke(loaded, mode);
   return true;
 }
+
+bool SceneManager::UnloadScene(const std::string& name) {
+  auto& additive = S().additive;
+  for (auto it = additive.begin(); it != additive.end(); ++it) {
+    if ((*it)->name() != name) continue;
+    std::unique_ptr<Scene> gone = std::move(*it);
+    additive.erase(it);
+    gone->DestroyAll();
+    return true;
+  }
+  return false;
+}
+
+Scene* SceneManager::GetSceneByName(const std::string& name) {
+  SceneState& s = S();
+  if (s.active->name() == name) return s.active.get();
+  for (auto& a : s.additive)
+    if (a->name() == name) return a.get();
+  return nullptr;
+}
+
+void SceneManager::SetSceneSource(const std::string& name, SceneBuilder builder) {
+  S().sources[name] = std::move(builder);
+}
+void SceneManager::RemoveSceneSource(const std::string& name) { S().sources.erase(name); }
+bool SceneManager::HasSceneSource(const std::string& name) { return S().sources.count(name) > 0; }
 
 Signal<Scene*, LoadSceneMode>& SceneManager::sceneLoaded() { return S().loaded; }
 
@@ -92,18 +160,28 @@ void SceneManager::MoveToDontDestroyOnLoad(GameObject* go) {
   if (go) go->MoveToScene(S().kept.get());
 }
 
-std::vector<Scene*> SceneManager::loadedScenes() { return {S().active.get(), S().kept.get()}; }
+std::vector<Scene*> SceneManager::loadedScenes() {
+  SceneState& s = S();
+  std::vector<Scene*> scenes{s.active.get()};
+  for (auto& a : s.additive) scenes.push_back(a.get());
+  scenes.push_back(s.kept.get());
+  return scenes;
+}
 
 void SceneManager::Shutdown() {
   SceneState& s = S();
   s.active->DestroyAll();
+  for (auto& a : s.additive) a->DestroyAll();
   s.kept->DestroyAll();
   Object::FlushDestroyQueue();
+  s.additive.clear();
   s.active = std::make_unique<Scene>("Untitled", -1);
   s.kept = std::make_unique<Scene>("DontDestroyOnLoad", -1);
   s.builder = nullptr;
+  s.sources.clear();
   s.buildList.clear();
-  s.pending.reset();
+  for (auto& op : s.pending) Complete(*op, false);
+  s.pending.clear();
   s.loaded.RemoveAllListeners();
 }
 

@@ -107,6 +107,40 @@ std::shared_ptr<Asset> Resources::Load(const std::string& path, std::type_index 
   return nullptr;
 }
 
+std::shared_ptr<Asset> Resources::LoadFile(const std::string& path, const std::string& file,
+                                           std::type_index type, std::string& error) {
+  RegisterBuiltins();
+  error.clear();
+  auto loader = R().loaders.find(type);
+  if (loader == R().loaders.end()) {
+    error = "Resources: no loader for the type asked for '" + path + "'";
+    return nullptr;
+  }
+  try {
+    std::shared_ptr<Asset> asset = loader->second.loader(path, file);
+    if (!asset) {
+      error = file + ": not readable as the type asked for";
+      return nullptr;
+    }
+    asset->SetResourcePath(path);
+    if (asset->name().empty()) asset->SetName(std::filesystem::path(path).filename().string());
+    return asset;
+  } catch (const LoadError& e) {
+    error = e.what();
+  } catch (const Json::exception& e) {
+    error = LoadError(file, "", JsonErrorReason(e)).what();
+  } catch (const std::exception& e) {
+    error = file + ": " + e.what();
+  }
+  return nullptr;
+}
+
+std::vector<std::string> Resources::ExtensionsOf(std::type_index type) {
+  RegisterBuiltins();
+  auto loader = R().loaders.find(type);
+  return loader == R().loaders.end() ? std::vector<std::string>{} : loader->second.extensions;
+}
+
 void Resources::UnloadAll() { R().cache.clear(); }
 
 std::shared_ptr<Asset> LoadAssetForField(const std::string& path, const std::type_info& type,

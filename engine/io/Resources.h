@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <vector>
 
 #include "engine/core/Asset.h"
 
@@ -34,6 +35,14 @@ class Resources {
     return std::dynamic_pointer_cast<T>(Load(path, std::type_index(typeid(T)), error));
   }
   static std::shared_ptr<Asset> Load(const std::string& path, std::type_index type, std::string& error);
+
+  // Runs the loader of `type` on a file from elsewhere (an asset bundle's entry), named `path` like
+  // a resource, without caching it. Null with the reason in `error` when it fails (also when no
+  // loader is registered for the type).
+  static std::shared_ptr<Asset> LoadFile(const std::string& path, const std::string& file,
+                                         std::type_index type, std::string& error);
+  // The file name endings the loader of `type` reads, in the order tried; empty without a loader.
+  static std::vector<std::string> ExtensionsOf(std::type_index type);
 
   // Root folder of resources (default <Application::dataPath>/Resources).
   static std::string root();

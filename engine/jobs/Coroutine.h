@@ -133,6 +133,10 @@ struct Coroutine::promise_type {
   detail::WaitAwaiter await_transform(WaitUntil w) { return Predicate(std::move(w.predicate), true); }
   detail::WaitAwaiter await_transform(WaitWhile w) { return Predicate(std::move(w.predicate), false); }
   NestedAwaiter await_transform(Coroutine&& child) { return NestedAwaiter{std::move(child)}; }
+  // Whatever can park a routine on the scheduler itself (a Task) is awaited through that.
+  template <class A>
+  requires requires(const A& a, detail::CoroutineTask* t) { a.ForCoroutine(t); }
+  auto await_transform(const A& a) { return a.ForCoroutine(task); }
 
  private:
   detail::WaitAwaiter Predicate(std::function<bool()> predicate, bool resumeWhen) {

@@ -11,9 +11,11 @@
 #include "engine/io/ComponentRegistry.h"
 #include "engine/io/FieldTable.h"
 #include "engine/jobs/Tween.h"
+#include "engine/paint/PaintBrush.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/GameControl.h"
 #include "game/core/Messenger.h"
@@ -85,7 +87,7 @@ void SimapleLock::OnHeadLocked(LockObjectBase* lockObj, TouchMove* head) {
     case LockedType::RenderFollow:
       if (curHead) break;
       SimapleFollow(head);
-      if (paintEverything) paintEverything(*head);
+      PaintEverything(head);
       break;
     case LockedType::DoubleLock:
       if (curHead) break;
@@ -119,6 +121,15 @@ void SimapleLock::HingeJointUnlock() {
   if (!_hingeJoint) return;
   _hingeJoint->SetConnectedBody(nullptr);
   if (rigi) rigi->SetIsKinematic(true);
+}
+
+void SimapleLock::PaintEverything(TouchMove* head) {
+  if (auto* brush = head->GetComponentInChildren<engine::PaintBrush>()) {
+    brush->hitLayers = engine::Physics::AllLayers;
+    return;
+  }
+  engine::Debug::LogWarning(gameObject()->path() + ": SimapleLock RenderFollow: " +
+                            head->gameObject()->path() + " carries no PaintBrush, so it paints nothing");
 }
 
 void SimapleLock::FollowHead(TouchMove* head) {

@@ -1,6 +1,4 @@
 #pragma once
-#include <functional>
-
 #include "engine/core/EnumNames.h"
 #include "engine/core/Ref.h"
 #include "engine/io/FieldTableFwd.h"
@@ -37,10 +35,6 @@ class SimapleLock : public LockObjectBase {
   TETHERED_BASE(LockObjectBase);
   static void Reflect(engine::FieldTable<SimapleLock>& t);
 
-  // Set by the mesh-painting package: makes the head's brush paint on every layer. A RenderFollow
-  // target calls it when a head takes it; until the package is there the head paints nothing.
-  static inline std::function<void(TouchMove&)> paintEverything;
-
   LockedType lockedType = LockedType::TableLamp;
   // Shown until the first lock event on this target.
   engine::Ref<engine::ParticleSystem> HintVfx;
@@ -66,6 +60,8 @@ class SimapleLock : public LockObjectBase {
   engine::Coroutine TakeTheLetter(engine::Ref<TouchMove> head);
   // The dog tears `paper` (this target or its letter): the level fails 2 s later.
   void BreakPaper(TouchMove* dog, engine::GameObject* paper);
+  // The head's brush paints on every layer from now on.
+  void PaintEverything(TouchMove* head);
 
   // The first hinge joint and rigid body among the object's children.
   engine::Ref<engine::HingeJoint> _hingeJoint;

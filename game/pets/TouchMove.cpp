@@ -118,8 +118,10 @@ void TouchMove::MowWheat() {
   const Vector3 to = otherHead->transform()->position();
   const float distance = Vector3::Distance(from, to);
   if (distance <= 0) return;
+  // Stalks are triggers, so the rope slides through the field: the sweep must see triggers.
   hits = engine::Physics::SphereCastAll(from, kMowRadius, (to - from) / distance, distance,
-                                        engine::LayerMask::GetMask("Wheat"));
+                                        engine::LayerMask::GetMask("Wheat"),
+                                        engine::QueryTriggerInteraction::Collide);
   for (const engine::RaycastHit& hit : hits) {
     engine::Collider* stalk = hit.collider;
     if (!stalk) continue;

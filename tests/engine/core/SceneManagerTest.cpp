@@ -97,3 +97,69 @@ TEST_F(SceneLoads, LastRequestInAFrameWins) {
 }
 
 }  // namespace
+
+// --- additive loads and scene sources ---
+
+TEST_F(SceneLoads, AdditiveLoadKeepsActiveSceneAndSingleLoadDropsAdditiveOnes) {
+  ASSERT_TRUE(SceneManager::LoadSceneNow("Start"));
+  Take();
+  SceneManager::LoadScene("ShopScene", LoadSceneMode::Additive);
+  RunFrames(1);
+  EXPECT_EQ(Take(), (Strings{"ShopScene-root.Awake", "ShopScene-root.OnEnable", "loaded ShopScene #1"}));
+  EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Start");
+  ASSERT_NE(SceneManager::GetSceneByName("ShopScene"), nullptr);
+  EXPECT_TRUE(GameObject::Find("ShopScene-root")) << "objects of additive scenes are found";
+  EXPECT_EQ(SceneManager::loadedScenes().size(), 3u);
+
+  SceneManager::LoadScene("Lv 1");
+  RunFrames(1);
+  EXPECT_EQ(Take(),
+            (Strings{"Start-root.OnDisable", "Start-root.OnDestroy", "ShopScene-root.OnDisable",
+                     "ShopScene-root.OnDestroy", "Lv 1-root.Awake", "Lv 1-root.OnEnable", "loaded Lv 1 #2"}));
+  EXPECT_EQ(SceneManager::GetSceneByName("ShopScene"), nullptr);
+  EXPECT_EQ(SceneManager::loadedScenes().size(), 2u);
+}
+
+TEST_F(SceneLoads, UnloadSceneRemovesOnlyAdditiveScenes) {
+  ASSERT_TRUE(SceneManager::LoadSceneNow("Start"));
+  ASSERT_TRUE(SceneManager::LoadSceneNow("ShopScene", LoadSceneMode::Additive));
+  Take();
+  EXPECT_FALSE(SceneManager::UnloadScene("Start")) << "the active scene is replaced, never unloaded";
+  EXPECT_FALSE(SceneManager::UnloadScene("Lv 1"));
+  EXPECT_TRUE(SceneManager::UnloadScene("ShopScene"));
+  EXPECT_EQ(Take(), (Strings{"ShopScene-root.OnDisable", "ShopScene-root.OnDestroy"}));
+  EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Start");
+}
+
+TEST_F(SceneLoads, OperationsCompleteInOrderAndAFailedOrDroppedLoadSaysSo) {
+  ASSERT_TRUE(SceneManager::LoadSceneNow("Start"));
+  auto dropped = SceneManager::LoadSceneAsync("ShopScene");
+  auto single = SceneManager::LoadSceneAsync("Lv 1");
+  EXPECT_TRUE(dropped->isDone) << "a later single load replaces it at once";
+  EXPECT_FALSE(dropped->succeeded);
+  auto broken = SceneManager::LoadSceneAsync("Broken", LoadSceneMode::Additive);
+  Strings order;
+  single->completed.push_back([&](const AsyncOperation& op) { order.push_back(op.sceneName); });
+  broken->completed.push_back([&](const AsyncOperation& op) { order.push_back(op.sceneName); });
+  EXPECT_FALSE(single->isDone);
+  RunFrames(1);
+  EXPECT_EQ(order, (Strings{"Lv 1", "Broken"}));
+  EXPECT_TRUE(single->succeeded);
+  EXPECT_TRUE(broken->isDone);
+  EXPECT_FALSE(broken->succeeded);
+  EXPECT_EQ(SceneManager::loadedScenes().size(), 2u) << "the broken additive scene left nothing";
+}
+
+TEST_F(SceneLoads, SceneSourceBuildsNamedSceneUntilRemoved) {
+  SceneManager::SetSceneSource("Extra", [](Scene& scene) {
+    scene.CreateRoot("from-source")->AddComponent<Probe>();
+    return true;
+  });
+  EXPECT_TRUE(SceneManager::HasSceneSource("Extra"));
+  ASSERT_TRUE(SceneManager::LoadSceneNow("Extra"));
+  EXPECT_TRUE(GameObject::Find("from-source"));
+  EXPECT_EQ(SceneManager::GetActiveScene()->buildIndex(), -1) << "not in the build list";
+  SceneManager::RemoveSceneSource("Extra");
+  ASSERT_TRUE(SceneManager::LoadSceneNow("Extra"));
+  EXPECT_TRUE(GameObject::Find("Extra-root")) << "back to the scene loader";
+}

@@ -25,9 +25,11 @@
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/Resources.h"
 #include "engine/io/SceneFile.h"
+#include "engine/paint/PaintBrush.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/boot/GameBoot.h"
@@ -57,7 +59,6 @@ class LockTargetsTest : public testing_support::GameLevelTest {
     GameLevelTest::SetUp();
     StartGameLevel(TETHERED_TEST_DATA_DIR "/data/assets", {"Locks", "UI"}, "locks");
     GameControl::keyboardShortcuts = false;
-    SimapleLock::paintEverything = nullptr;
     errors_.clear();
     sink_ = engine::Debug::AddSink([this](engine::LogLevel level, std::string_view text) {
       if (level == engine::LogLevel::Error) errors_.emplace_back(text);
@@ -65,7 +66,6 @@ class LockTargetsTest : public testing_support::GameLevelTest {
   }
   void TearDown() override {
     engine::Debug::RemoveSink(sink_);
-    SimapleLock::paintEverything = nullptr;
     GameLevelTest::TearDown();
     GameControl::keyboardShortcuts = true;
   }
@@ -159,11 +159,9 @@ TEST_F(LockTargetsTest, FollowersStickToTheCatAndIgnoreTheDog) {
   };
   for (Case c : {Case{"Bone", false}, Case{"Roller", true}, Case{"Paper", false}}) {
     Play();
-    int painted = 0;
-    SimapleLock::paintEverything = [&](TouchMove& head) {
-      EXPECT_EQ(&head, Cat());
-      ++painted;
-    };
+    auto* catBrush = Cat()->GetComponent<engine::PaintBrush>();
+    ASSERT_NE(catBrush, nullptr);
+    EXPECT_EQ(catBrush->hitLayers, 0) << "a head paints nothing until it takes a roller";
     GameObject* target = Obj(c.target);
     Touch(Cat(), target);
     EXPECT_EQ(target->transform()->parent(), Cat()->transform()) << c.target;
@@ -172,7 +170,8 @@ TEST_F(LockTargetsTest, FollowersStickToTheCatAndIgnoreTheDog) {
     EXPECT_TRUE(Cat()->isOtherMoving) << "touches must not release a carrying head";
     EXPECT_NE(Cat()->rigi->constraints(), static_cast<engine::RigidbodyConstraints>(94)) << "still steered";
     EXPECT_EQ(target->GetComponent<SimapleLock>()->curHead.get(), Cat());
-    EXPECT_EQ(painted, c.paints ? 1 : 0) << c.target;
+    EXPECT_EQ(catBrush->hitLayers, c.paints ? engine::Physics::AllLayers : 0) << c.target;
+    EXPECT_EQ(Dog()->GetComponent<engine::PaintBrush>()->hitLayers, 0) << c.target;
 
     // The dog biting what the cat carries changes nothing.
     Take();

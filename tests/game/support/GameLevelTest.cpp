@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <string_view>
+
 #include "engine/core/Application.h"
 #include "engine/input/Input.h"
 #include "engine/io/EventLog.h"
@@ -26,8 +28,9 @@ void GameLevelTest::StartGameLevel(const fs::path& fixture, std::initializer_lis
   // The sounds come always: the systems template and most props name their clips.
   fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Resources" / "Audio", dir_ / "Resources" / "Audio");
   for (const char* r : resources)
-    fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Resources" / r, dir_ / "Resources" / r,
-             fs::copy_options::recursive);
+    if (std::string_view(r) != "Audio")
+      fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Resources" / r, dir_ / "Resources" / r,
+               fs::copy_options::recursive);
   fs::create_directories(dir_ / "Config");
   for (const char* f : {"layers.json", "mediation.json", "publisher.json", "remote-config.json"})
     fs::copy(fs::path(TETHERED_ASSETS_DIR) / "Config" / f, dir_ / "Config" / f);

@@ -1,0 +1,10 @@
+#include "engine/net/StoragePaths.h"
+
+#include "engine/core/Application.h"
+
+namespace engine {
+
+std::string StoragePaths::streamingAssetsPath() { return Application::dataPath + "/StreamingAssets"; }
+std::string StoragePaths::persistentDataPath() { return Application::persistentDataPath; }
+
+}  // namespace engine

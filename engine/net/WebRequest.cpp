@@ -1,0 +1,205 @@
+#include "engine/net/WebRequest.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include "engine/core/PlayerLoop.h"
+
+namespace engine {
+
+struct WebRequest::Impl {
+  CURL* easy = nullptr;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  bool tooLarge = false;
+};
+
+struct WebRequestAccess {
+  static void Finish(WebRequest& r, WebRequest::Result result, std::string error) {
+    r.Finish(result, std::move(error));
+  }
+  static WebRequest::Impl& impl(WebRequest& r) { return *r.impl_; }
+  static std::string& data(WebRequest& r) { return r.data_; }
+  static void SetCode(WebRequest& r, long code) { r.responseCode_ = code; }
+};
+
+namespace {
+
+struct NetState {
+  CURLM* multi = nullptr;
+  PlayerLoop::HookId hook = 0;
+  // Running requests keep themselves alive until they end, even when nobody holds them.
+  std::map<CURL*, std::shared_ptr<WebRequest>> running;
+};
+
+NetState& N() {
+  static NetState* s = new NetState();
+  return *s;
+}
+
+size_t OnBody(char* bytes, size_t size, size_t count, void* user) {
+  auto* request = static_cast<WebRequest*>(user);
+  const size_t n = size * count;
+  std::string& data = WebRequestAccess::data(*request);
+  if (data.size() + n > WebRequest::kMaxBytes) {
+    WebRequestAccess::impl(*request).tooLarge = true;
+    return 0;  // makes curl stop with a write error
+  }
+  data.append(bytes, n);
+  return n;
+}
+
+bool HasScheme(const std::string& url, const char* scheme) {
+  const std::string s(scheme);
+  if (url.size() < s.size()) return false;
+  for (size_t i = 0; i < s.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(url[i])) != s[i]) return false;
+  return true;
+}
+
+void EnsureStarted() {
+  NetState& s = N();
+  if (s.multi) return;
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  s.multi = curl_multi_init();
+  s.hook = PlayerLoop::AddHook(FrameStage::Input, 60, [] { WebRequest::PollAll(0); });
+}
+
+}  // namespace
+
+WebRequest::WebRequest(std::string url) : url_(std::move(url)), impl_(std::make_unique<Impl>()) {}
+
+WebRequest::~WebRequest() {
+  if (impl_ && impl_->easy) curl_easy_cleanup(impl_->easy);
+}
+
+std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url) {
+  std::shared_ptr<WebRequest> r(new WebRequest(url));
+  if (!HasScheme(url, "http://") && !HasScheme(url, "https://") && !HasScheme(url, "file://")) {
+    r->Finish(Result::DataProcessingError, url + ": not an http://, https:// or file:// address");
+    return r;
+  }
+  EnsureStarted();
+  CURL* easy = curl_easy_init();
+  if (!easy) {
+    r->Finish(Result::ConnectionError, url + ": cannot start a request");
+    return r;
+  }
+  r->impl_->easy = easy;
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r->impl_->errorBuffer);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, r.get());
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+  // A server may redirect to another server, never onto the player's own files.
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBytes));
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 15L);
+  // A transfer that stalls below 1 byte/s for 30 s is dropped rather than waited on forever.
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 30L);
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, "Tethered");
+  if (curl_multi_add_handle(N().multi, easy) != CURLM_OK) {
+    r->Finish(Result::ConnectionError, url + ": cannot start a request");
+    return r;
+  }
+  N().running[easy] = r;
+  return r;
+}
+
+Task<std::shared_ptr<WebRequest>> WebRequest::SendWebRequest() {
+  if (isDone()) return Task<std::shared_ptr<WebRequest>>::FromResult(shared_from_this());
+  waiting_.emplace_back();
+  return waiting_.back().task();
+}
+
+void WebRequest::Finish(Result result, std::string error) {
+  if (isDone()) return;
+  result_ = result;
+  error_ = std::move(error);
+  if (impl_->easy) {
+    NetState& s = N();
+    if (s.multi) curl_multi_remove_handle(s.multi, impl_->easy);
+    curl_easy_cleanup(impl_->easy);
+    impl_->easy = nullptr;
+  }
+  // The task's callbacks may drop the last holder; this stays alive until they returned.
+  std::shared_ptr<WebRequest> self = weak_from_this().lock();
+  for (auto it = N().running.begin(); it != N().running.end(); ++it)
+    if (it->second.get() == this) {
+      N().running.erase(it);
+      break;
+    }
+  auto waiting = std::move(waiting_);
+  waiting_.clear();
+  for (auto& w : waiting) w.SetResult(self);
+}
+
+void WebRequest::Abort() {
+  if (!isDone()) Finish(Result::ConnectionError, url_ + ": aborted");
+}
+
+void WebRequest::PollAll(int waitMs) {
+  NetState& s = N();
+  if (!s.multi || s.running.empty()) return;
+  if (waitMs > 0) curl_multi_poll(s.multi, nullptr, 0, waitMs, nullptr);
+  int still = 0;
+  curl_multi_perform(s.multi, &still);
+  int queued = 0;
+  while (CURLMsg* msg = curl_multi_info_read(s.multi, &queued)) {
+    if (msg->msg != CURLMSG_DONE) continue;
+    auto it = s.running.find(msg->easy_handle);
+    if (it == s.running.end()) continue;
+    std::shared_ptr<WebRequest> r = it->second;
+    const CURLcode code = msg->data.result;
+    long status = 0;
+    curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &status);
+    WebRequestAccess::SetCode(*r, status);
+    Impl& impl = WebRequestAccess::impl(*r);
+    if (code != CURLE_OK) {
+      std::string why = impl.errorBuffer[0] ? impl.errorBuffer : curl_easy_strerror(code);
+      if (impl.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+        why = "larger than " + std::to_string(kMaxBytes >> 20) + " MiB";
+      if (code == CURLE_PARTIAL_FILE)
+        why = "the connection ended before the whole body arrived (" + why + ")";
+      WebRequestAccess::data(*r).clear();
+      WebRequestAccess::Finish(*r, Result::ConnectionError, r->url() + ": " + why);
+    } else if (status >= 400) {
+      WebRequestAccess::data(*r).clear();
+      WebRequestAccess::Finish(*r, Result::ProtocolError,
+                               r->url() + ": the server answered HTTP " + std::to_string(status));
+    } else {
+      WebRequestAccess::Finish(*r, Result::Success, "");
+    }
+  }
+}
+
+std::size_t WebRequest::runningCount() { return N().running.size(); }
+
+void WebRequest::AbortAll() {
+  std::vector<std::shared_ptr<WebRequest>> all;
+  for (auto& [easy, r] : N().running) all.push_back(r);
+  for (auto& r : all) r->Abort();
+}
+
+std::string WebRequest::EscapePath(const std::string& path) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~' || c == ':') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('%');
+      out.push_back(hex[c >> 4]);
+      out.push_back(hex[c & 15]);
+    }
+  }
+  return out;
+}
+
+}  // namespace engine
