@@ -101,4 +101,5 @@ class BoyAction : public engine::MonoBehaviour {
   void StopBobbing();
 
   bool coinsReported_ = false;
+  bool foundBall_ = false;
 };
