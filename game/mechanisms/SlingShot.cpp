@@ -84,6 +84,8 @@ void SlingShot::OnHeadUnlock(LockObjectBase* lockObj) {
   if (locks.size() <= 1 && curBall) {
     curBall->gameObject()->SetActive(false);
     curBall = nullptr;
+    // Play starting now must neither take the pets away nor point at a ball that is gone.
+    readyPerfect = false;
   }
 }
 
