@@ -13,11 +13,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/rope/RopeRenderer.h"
+#include "game/characters/BoyAction.h"
 #include "game/core/CameraControl.h"
 #include "game/core/GameControl.h"
 #include "game/core/Messenger.h"
 #include "game/core/StringMgr.h"
-#include "game/characters/BoyAction.h"
 #include "game/mechanisms/Ball.h"
 #include "game/mechanisms/BallsPool.h"
 #include "game/mechanisms/BowlingPin.h"
@@ -232,7 +232,8 @@ TEST_F(BallsTest, EatingThePitBelowThreeHundredFreesTheBoy) {
   ASSERT_NE(pool->boy.get(), nullptr);
   Take();
   // Eaten balls leave the pit: down to 300 nothing happens, 299 ends it.
-  while (pit->transform()->childCount() > BallsPool::endCount) pit->transform()->GetChild(0)->SetParent(nullptr, true);
+  while (pit->transform()->childCount() > BallsPool::endCount)
+    pit->transform()->GetChild(0)->SetParent(nullptr, true);
   RunFrames(2);
   EXPECT_FALSE(pool->haveEnd);
   pit->transform()->GetChild(0)->SetParent(nullptr, true);

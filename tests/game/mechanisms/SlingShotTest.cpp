@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/camera/Camera.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/FindObjectOfType.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/math/Quaternion.h"
@@ -177,7 +177,6 @@ TEST_F(SlingTest, PlayWithTheSlingshotHeldStopsThePetsAndPointsAtTheBall) {
   EXPECT_TRUE(Contains(start, "BallShotGuide[\"SlingBall(Clone)\"]"));
   EXPECT_TRUE(Contains(start, "HintBroadcast[\"Default\",\"UI/Sprites/SlingPullHint\"]"));
 
-
   // The panel's hand bobs 200 pixels down from the ball and back; 2 s later it is gone.
   auto* panel = engine::FindObjectOfType<GamePlayPanel>();
   ASSERT_NE(panel, nullptr);
@@ -238,6 +237,10 @@ TEST_F(SlingTest, PullingBackAimsTheArrowAlongTheShot) {
   const Vector3 arrow = ball->dirGuid->transform()->forward();
   EXPECT_GT(Vector3::Dot(arrow, -pull.normalized()), 0.999f);
   EXPECT_EQ(ball->dirGuid->transform()->position(), ball->transform()->position());
+  // The band's pouch is drawn back with the ball, just behind it.
+  const auto pouch = [] { return Obj("SlingShot/Pouch")->transform()->position(); };
+  EXPECT_NEAR(Vector3::Distance(pouch(), ball->transform()->position()), 0.3f, 1e-3f);
+  EXPECT_LT(pouch().z, ball->transform()->position().z);
 
   // However far the pointer goes, the ball stays within 3 units of the pouch.
   for (int i = 0; i < 90; ++i) MoveTo({press.x, press.y - 1500});
@@ -251,6 +254,8 @@ TEST_F(SlingTest, PullingBackAimsTheArrowAlongTheShot) {
   EXPECT_FALSE(ball->dirGuid->activeSelf());
   RunFrames(2);
   EXPECT_GT(ball->rigi->velocity().z, 10.0f);
+  // The shot ball leaves the band, which springs back to the rest point.
+  EXPECT_NEAR(Vector3::Distance(pouch(), rest), 0.3f, 1e-3f);
 }
 
 TEST_F(SlingTest, ALetGoWithoutAPullShootsNothing) {
