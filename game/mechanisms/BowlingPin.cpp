@@ -25,7 +25,9 @@ void BowlingPin::Awake() {
   Messenger::AddListener(StringMgr::LevelInit, this, &BowlingPin::OnLevelInit);
 }
 
-void BowlingPin::OnDestroy() { Messenger::RemoveListener(StringMgr::LevelInit, this, &BowlingPin::OnLevelInit); }
+void BowlingPin::OnDestroy() {
+  Messenger::RemoveListener(StringMgr::LevelInit, this, &BowlingPin::OnLevelInit);
+}
 
 void BowlingPin::OnLevelInit(int) {
   notCollide = true;
@@ -42,7 +44,8 @@ void BowlingPin::OnLevelInit(int) {
 
 void BowlingPin::Update() {
   if (notCollide) {
-    if (Vector3::Angle(transform()->up(), Vector3::up()) > MaxTilt || transform()->position().y < FallHeight) {
+    if (Vector3::Angle(transform()->up(), Vector3::up()) > MaxTilt ||
+        transform()->position().y < FallHeight) {
       notCollide = false;
       Messenger::Broadcast(StringMgr::GetWinCondition);
     }

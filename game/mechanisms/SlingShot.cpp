@@ -55,7 +55,9 @@ void SlingShot::OnDisable() {
   Messenger::RemoveListener(StringMgr::GameStart, this, &SlingShot::OnGameStart);
 }
 
-void SlingShot::OnDestroy() { Messenger::RemoveListener(StringMgr::LevelInit, this, &SlingShot::OnLevelInit); }
+void SlingShot::OnDestroy() {
+  Messenger::RemoveListener(StringMgr::LevelInit, this, &SlingShot::OnLevelInit);
+}
 
 void SlingShot::OnLevelInit(int) {
   if (curBall) engine::Object::Destroy(curBall->gameObject());

@@ -50,7 +50,8 @@ engine::Coroutine SpawnIceCream::Spit() {
   co_await engine::WaitForSeconds{0.5f};
   while (InGame()) {
     TouchMove* head = curHead.get();
-    if (GameControl* control = GameControl::Instance()) control->EatThenOut(head ? head->selfType : CatOrDog::Default);
+    if (GameControl* control = GameControl::Instance())
+      control->EatThenOut(head ? head->selfType : CatOrDog::Default);
     co_await engine::WaitForSeconds{1.0f};
     head = curHead.get();
     TouchMove* other = head ? head->otherHead.get() : nullptr;
@@ -65,8 +66,9 @@ engine::Coroutine SpawnIceCream::Spit() {
     if (!ball) co_return;
     ball->SetActive(true);
     if (auto* body = ball->GetComponent<engine::Rigidbody>())
-      body->AddForce((ball->transform()->forward() + ball->transform()->up()) * GameSetting::_force * SpitForce,
-                     engine::ForceMode::Impulse);
+      body->AddForce(
+          (ball->transform()->forward() + ball->transform()->up()) * GameSetting::_force * SpitForce,
+          engine::ForceMode::Impulse);
   }
 }
 
@@ -78,7 +80,8 @@ void SpawnIceCream::OnTriggerEnter(engine::Collider* other) {
   if (!InGame()) return;
   engine::GameObject* ball = other->gameObject();
   engine::Transform* parent = ball->transform()->parent();
-  if (ball->name().find("Ball") == std::string::npos || !parent || parent->gameObject()->name() != "Balls") return;
+  if (ball->name().find("Ball") == std::string::npos || !parent || parent->gameObject()->name() != "Balls")
+    return;
   ball->SetActive(false);
   ball->transform()->SetParent(nullptr, true);
   if (GameControl* control = GameControl::Instance()) control->EatAndStore(EatSize);
