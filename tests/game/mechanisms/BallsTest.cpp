@@ -8,6 +8,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/fx/Material.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/io/SceneFile.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
@@ -52,6 +53,27 @@ class BallsTest : public MechanismsTest {
 namespace {
 
 using testing_support::BallsTest;
+
+// The ball templates and the fixture levels built from them load without a word: a typo would
+// leave a piece out.
+TEST_F(BallsTest, EveryBallTemplateAndLevelLoadsCleanly) {
+  for (const char* scene : {"Lv 1", "Lv 2", "Lv 3", "Lv 4"}) {
+    SCOPED_TRACE(scene);
+    problems_.clear();
+    engine::SceneManager::LoadScene(scene);
+    RunFrames(3);
+    EXPECT_EQ(problems_, Strings{});
+  }
+  problems_.clear();
+  for (const char* name :
+       {"SlingShot", "SlingBall", "FootBall", "FootballGoal", "BowlingPin", "BallsPool", "IceCreamBall"})
+    EXPECT_NE(engine::InstantiateTemplate(std::string("Mechanisms/") + name, Vector3{40, 0, 40},
+                                          engine::Quaternion::identity()),
+              nullptr)
+        << name;
+  RunFrames(2);
+  EXPECT_EQ(problems_, Strings{});
+}
 
 TEST_F(BallsTest, APinCountsOnceWhenTippedPastFiftyDegreesOrFallenBelowMinusOne) {
   struct Case {
