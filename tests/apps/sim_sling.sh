@@ -19,7 +19,7 @@ cp -r "$fixture" "$out/assets"
 mkdir -p "$out/assets/Resources"
 cp -r "$assets/Resources/Systems" "$assets/Resources/Pets" "$assets/Resources/Locks" "$assets/Resources/Mechanisms" \
   "$assets/Resources/Meshes" "$assets/Resources/Audio" "$assets/Resources/UI" "$assets/Resources/Skins" \
-  "$assets/Resources/TempMat" "$assets/Resources/Icon" "$assets/Resources/UIPanelTypeJson.json" "$out/assets/Resources/"
+  "$assets/Resources/TempMat" "$assets/Resources/Icon" "$assets/Resources/Characters" "$assets/Resources/UIPanelTypeJson.json" "$out/assets/Resources/"
 for f in layers.json mediation.json publisher.json remote-config.json; do cp "$assets/Config/$f" "$out/assets/Config/"; done
 
 run() {  # name scene script seconds

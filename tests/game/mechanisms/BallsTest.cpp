@@ -261,9 +261,11 @@ TEST_F(BallsTest, EatingThePitBelowThreeHundredFreesTheBoy) {
   pit->transform()->GetChild(0)->SetParent(nullptr, true);
   RunFrames(2);
   EXPECT_TRUE(pool->haveEnd);
+  EXPECT_EQ(Count(Take(), "BouthDeathLock[]"), 1);
+  // He gets up ("GetAlive") and wins once the animation has played.
+  RunFrames(200);
   const Strings out = Take();
-  EXPECT_EQ(Count(out, "BouthDeathLock[]"), 1);
-  EXPECT_EQ(Count(out, "GetWinCondition[]"), 1) << "the boy, freed, wins";
+  EXPECT_EQ(Count(out, "GetWinCondition[]"), 1);
   EXPECT_TRUE(Contains(out, "GameWin[]"));
 }
 

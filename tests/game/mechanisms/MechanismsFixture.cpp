@@ -22,7 +22,7 @@ void MechanismsTest::SetUp() {
   engine::Tween::KillAll();
   StartGameLevel(std::filesystem::path(TETHERED_TEST_DATA_DIR "/data") / levels_,
                  {"Systems", "Pets", "Locks", "Mechanisms", "Meshes", "Audio", "UI", "Skins", "TempMat",
-                  "UIPanelTypeJson.json"},
+                  "Characters", "UIPanelTypeJson.json"},
                  "mechanisms-" + levels_);
   GameControl::keyboardShortcuts = false;
   engine::Screen::width = 1080;

@@ -342,7 +342,7 @@ TEST_F(SlingTest, TheBoyAsAmmunitionWinsWithTheLastShot) {
   Play("Lv 2");
   SlingShot* sling = Sling();
   ASSERT_TRUE(sling->NeverFail);
-  EXPECT_FALSE(Any("BoyInLine")->activeSelf()) << "in the band";
+  EXPECT_FALSE(Any("Boy")->activeSelf()) << "in the band";
   SlingShotBall* ball = sling->curBall;
   ASSERT_NE(ball, nullptr);
   const Vector2 press = OnScreen(ball->lastPosition);
