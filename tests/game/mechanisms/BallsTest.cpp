@@ -281,10 +281,17 @@ TEST_F(BallsTest, BitingSomethingMakesTheOtherPetSpitAnIceCreamEverySecond) {
       if (root->name() == "Ice_CreamBall(Clone)") ++n;
     return n;
   };
-  RunFrames(60);  // 0.5 s wait, then the swallow down the rope, then 1 s
+  // After 0.5 s the bulge runs down the rope from the cat to the dog over 1 s.
+  const auto rope = [] { return GameControl::Instance()->RopeMat; };
+  RunFrames(60);
   EXPECT_EQ(spat(), 0);
+  EXPECT_FLOAT_EQ(rope()->GetFloat(engine::RopeRenderer::kSize), 0.5f);
+  const float curve = rope()->GetFloat(engine::RopeRenderer::kCurve);
+  EXPECT_GT(curve, 0.2f);
+  EXPECT_LT(curve, 1.0f);
   RunFrames(40);
   ASSERT_EQ(spat(), 1);
+  EXPECT_LT(rope()->GetFloat(engine::RopeRenderer::kCurve), curve) << "the next swallow has begun";
   RunFrames(60);
   EXPECT_EQ(spat(), 2);
   // Thrown from the dog's head, forward and up.
