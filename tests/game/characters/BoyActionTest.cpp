@@ -87,7 +87,7 @@ class BoySleepingTest : public BoyTest {};
 TEST_F(BoySleepingTest, TheDogsVisitsAddUpToThreeSecondsAndTheCatNeverWakesHim) {
   Play("Lv 1");
   // Never further apart than the rope lets the pets go.
-  const engine::Vector3 away{-0.2f, 0.45f, -0.4f}, near{-1.2f, 0.45f, 0.6f};
+  const engine::Vector3 away{0.0f, 0.45f, -0.8f}, near{-1.2f, 0.45f, 0.6f};
   Touch(Dog(), away);
   EXPECT_EQ(Boy()->DogHead.get(), Dog());
   Take();
