@@ -7,11 +7,13 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/FindObjectOfType.h"
 #include "engine/core/GameObject.h"
+#include "engine/io/PlayerPrefs.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/rope/Rope.h"
 #include "game/core/GameControl.h"
 #include "game/core/LevelSetting.h"
+#include "game/mechanisms/Ball.h"
 #include "game/mechanisms/SimapleMove.h"
 #include "tests/game/characters/BoyFixture.h"
 
@@ -379,4 +381,22 @@ TEST_F(BoyTriggerTest, PulledAlongHeWalksWhileMovingAndFacesWhereHeGoes) {
   RunFrames(2);
   EXPECT_FALSE(boy->anim->GetBool("Walk"));
   EXPECT_EQ(boy->rigi->velocity().x, 0.0f);
+}
+
+TEST_F(BoyTriggerTest, TheBallHeLooksForCountsOnceAndStopsHim) {
+  engine::PlayerPrefs::SetInt(Ball::GuideLevelKey, 99);  // the football's guide was shown elsewhere
+  Play("Lv 12");
+  GameControl::Instance()->levelSetting->WinConditionsNum = 5;
+  BoyAction* boy = Boy();
+  engine::GameObject* ball = Obj("FootBall");
+  Take();
+  for (int visit = 0; visit < 2; ++visit) {
+    ball->transform()->SetPosition(boy->transform()->position() + engine::Vector3{0, 0.5f, -0.6f});
+    RunFrames(3);
+    ball->transform()->SetPosition({4, 0.5f, 6});
+    RunFrames(3);
+  }
+  EXPECT_EQ(Count(Take(), kWin), 1);
+  EXPECT_TRUE(boy->rigi->isKinematic());
+  EXPECT_FALSE(boy->anim->GetBool("Walk"));
 }
