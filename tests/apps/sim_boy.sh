@@ -89,6 +89,13 @@ assert len(lock) == 1 and abs(lock[0] - start - 10) < 0.05, (start, lock)
 assert any(l["kind"] == "camera" and l["live"].endswith("CM_TopView") for l in d)
 assert abs(lost_at(d)[0] - lock[0] - 2.5) < 0.05, lost_at(d)
 assert not bus(d, "GetWinCondition")
+# Hints at the start of play: one over each pet and his own bubble, all gone 5 s later.
+args = lambda name: [(l["t"], l["args"]) for l in d if l["kind"] == "bus" and l["name"] == name]
+assert [a for _, a in args("HintBroadcast")] == [["Cat", "UI/Sprites/BitIt"], ["Dog", "UI/Sprites/BitIt"]]
+assert [a for _, a in args("otherHintBroadcast")] == [["BoyHint", None]]
+hid = args("HideHint")
+assert [a for _, a in hid] == [["Default"]] and abs(hid[0][0] - start - 5) < 0.05, hid
+assert [a for _, a in args("otherHideHint")][0] == ["BoyHint"]
 
 # His food: the cookie is never taken from the dog, the apple is, and the level is won at once.
 f = load("food")
