@@ -310,6 +310,18 @@ TEST_F(BoyPlayTest, HitsACopyOfTheBallForwardAfterOneSecondPerClipAgainAndAgain)
   EXPECT_EQ(balls(), 2);
 }
 
+TEST_F(BoyPlayTest, TheEmptiedBallPitRescuesHim) {
+  Play("Lv 13");
+  EXPECT_TRUE(Contains(Take(), "HintBroadcast[\"Default\",\"UI/Sprites/BitIt\"]"));
+  engine::Transform* balls = Obj("BallPit/Balls")->transform();
+  // The pets eat balls out of the pit; below 300 it counts as emptied.
+  while (balls->childCount() >= 300) balls->GetChild(0)->SetParent(nullptr);
+  RunFrames(1);
+  EXPECT_EQ(State(), "GetAlive");
+  EXPECT_EQ(GameControl::Instance()->gameProcess, GameProcess::PauseGame);
+  EXPECT_NEAR(FramesUntil(kWin), 90, 3);  // "GetAlive" lasts 1.5 s
+}
+
 class BoyTriggerTest : public BoyTest {};
 
 TEST_F(BoyTriggerTest, APetEatingHisFoodMakesHimCryAndFailsTheLevel) {
