@@ -22,7 +22,7 @@ mkdir -p "$out"
 cp -r "$fixture" "$out/assets"
 mkdir -p "$out/assets/Resources" "$out/assets/Config"
 cp -r "$assets/Resources/Systems" "$assets/Resources/Pets" "$assets/Resources/Locks" "$assets/Resources/Characters" \
-  "$assets/Resources/Props" "$assets/Resources/Meshes" "$assets/Resources/Audio" "$assets/Resources/UI" \
+  "$assets/Resources/Props" "$assets/Resources/Mechanisms" "$assets/Resources/Meshes" "$assets/Resources/Audio" "$assets/Resources/UI" \
   "$assets/Resources/Skins" "$assets/Resources/TempMat" "$assets/Resources/Icon" \
   "$assets/Resources/UIPanelTypeJson.json" "$out/assets/Resources/"
 for f in layers.json mediation.json publisher.json remote-config.json; do cp "$assets/Config/$f" "$out/assets/Config/"; done
