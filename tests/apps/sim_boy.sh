@@ -16,16 +16,11 @@
 #   Lv 8  the dog goes into its kennel; 3 s later he swings, and the 4 s swing is cut to 3.
 #   Lv 9  the dog eats his burger: he cries for 2 s and the level fails.
 set -euo pipefail
+. "$(dirname "$0")/scratch_game.sh"
 sim=$1 fixture=$2 assets=$3 scripts=$4 out=$5
 rm -rf "$out"
 mkdir -p "$out"
-cp -r "$fixture" "$out/assets"
-mkdir -p "$out/assets/Resources" "$out/assets/Config"
-cp -r "$assets/Resources/Systems" "$assets/Resources/Pets" "$assets/Resources/Locks" "$assets/Resources/Characters" \
-  "$assets/Resources/Props" "$assets/Resources/Mechanisms" "$assets/Resources/Meshes" "$assets/Resources/Audio" "$assets/Resources/UI" \
-  "$assets/Resources/Skins" "$assets/Resources/TempMat" "$assets/Resources/Icon" \
-  "$assets/Resources/UIPanelTypeJson.json" "$out/assets/Resources/"
-for f in layers.json mediation.json publisher.json remote-config.json; do cp "$assets/Config/$f" "$out/assets/Config/"; done
+scratch_game "$out/assets" "$fixture" "$assets" Systems Pets Locks Characters Props Mechanisms Meshes UI Skins TempMat Icon UIPanelTypeJson.json
 
 run() {  # level script seconds log
   "$sim" --assets "$out/assets" --data-dir :memory: --seconds "$3" --scene "Lv $1" --script "$scripts/$2" \
