@@ -7,6 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "game/characters/PostManAction.h"
+#include "game/core/GameControl.h"
+#include "game/core/LevelSetting.h"
 #include "game/core/Messenger.h"
 #include "game/core/StringMgr.h"
 #include "tests/game/characters/CharactersFixture.h"
@@ -71,6 +73,8 @@ TEST_F(PostManActionTest, TheDogBarksEveryHalfSecondUntilItsFirstLockAndTheCatCh
 }
 
 TEST_F(PostManActionTest, WithinFiveUnitsOfTheMailboxHePostsTheLetterOnce) {
+  // The level wants one more goal, so play goes on after the letter.
+  GameControl::Instance()->levelSetting->WinConditionsNum = 2;
   BitePost(Dog());
   Take();
   // The letter hangs 1.22 high at the box: he stops once 4.85 units short of it along the ground,
