@@ -1,5 +1,5 @@
-// The backpack on the "Backpack" fixture level: the bag at (3.5, 0, 0) with three books to show,
-// books to carry at x 2.1 and 5.6 (0.6, 0, 2) and (-2, 0, 2), and a bone (a carried object that is no book).
+// The backpack on the "Backpack" fixture level: the bag at (3.6, 0, 0.3) with three books to
+// show, books to carry at x 2.2, 5.2, 6.8 and -2.4, and a bone at x -4.5 (carried, but no book).
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
@@ -35,7 +35,7 @@ class BackpackActionTest : public testing_support::CharactersTest {
     carried_ = Obj(what);
     Touch(Cat(), carried_->transform()->position() + Vector3{0, 0.3f, 0});
     ASSERT_EQ(carried_->GetComponent<SimapleLock>()->curHead.get(), Cat()) << what;
-    Touch(Cat(), Vector3{3.5f, 0.45f, 0});
+    Touch(Cat(), bag_->transform()->position() + Vector3{0, 0.45f, 0});
     Touch(Cat(), Vector3{0.9f, 0.45f, -2.5f}, 40);
   }
 
@@ -58,7 +58,7 @@ TEST_F(BackpackActionTest, EveryBookDeliveredShowsTheNextBookAndTheLastOneWins) 
 
   // A bone is carried in too: not a book, so it stays with the cat.
   Touch(Cat(), Obj("Bone")->transform()->position() + Vector3{0, 0.3f, 0});
-  Touch(Cat(), Vector3{3.5f, 0.45f, 0});
+  Touch(Cat(), bag_->transform()->position() + Vector3{0, 0.45f, 0});
   EXPECT_EQ(BooksShown(), 0);
   EXPECT_TRUE(Obj("Bone")->activeSelf());
   EXPECT_EQ(Obj("Bone")->GetComponent<SimapleLock>()->curHead.get(), Cat());
