@@ -30,9 +30,13 @@ void AnimalAction::Awake() {
   Messenger::AddListener(StringMgr::GameStart, this, &AnimalAction::OnGameStart);
 }
 
-void AnimalAction::OnDisable() { Messenger::RemoveListener(StringMgr::GameStart, this, &AnimalAction::OnGameStart); }
+void AnimalAction::OnDisable() {
+  Messenger::RemoveListener(StringMgr::GameStart, this, &AnimalAction::OnGameStart);
+}
 
-void AnimalAction::OnGameStart() { Messenger::Broadcast(StringMgr::otherHintBroadcast, gameObject(), hintSprite); }
+void AnimalAction::OnGameStart() {
+  Messenger::Broadcast(StringMgr::otherHintBroadcast, gameObject(), hintSprite);
+}
 
 void AnimalAction::Update() {
   GameControl* gc = GameControl::Instance();

@@ -25,7 +25,8 @@ void CrowAction::OnTriggerEnter(engine::Collider* other) {
   if (!head) return;
   haveFly = true;
   if (anim) anim->SetTrigger("FlyTrigger");
-  const engine::Vector3 away = transform()->position() + engine::Vector3::up() * 3.0f - head->transform()->position();
+  const engine::Vector3 away =
+      transform()->position() + engine::Vector3::up() * 3.0f - head->transform()->position();
   transform()->SetLocalRotation(engine::Quaternion::LookRotation(away));
   if (auto* audio = AudioPlayControl::Instance()) audio->PlayClipOnce(audio->CrowAudio);
   Messenger::Broadcast(StringMgr::GetWinCondition);

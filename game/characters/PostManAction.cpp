@@ -36,7 +36,9 @@ void PostManAction::Start() {
   Messenger::Broadcast(StringMgr::otherHintBroadcast, HintObject(), HintSprite);
 }
 
-void PostManAction::OnEnable() { Messenger::AddListener(StringMgr::LockHead, this, &PostManAction::OnHeadLocked); }
+void PostManAction::OnEnable() {
+  Messenger::AddListener(StringMgr::LockHead, this, &PostManAction::OnHeadLocked);
+}
 
 void PostManAction::OnDisable() {
   Messenger::RemoveListener(StringMgr::LockHead, this, &PostManAction::OnHeadLocked);
@@ -58,8 +60,8 @@ void PostManAction::Update() {
   const float dt = engine::Time::deltaTime;
   if (walkState) {
     transform()->Translate(transform()->forward() * (speed * dt), engine::Space::World);
-    if (OutLetter &&
-        engine::Vector3::Distance(transform()->position(), OutLetter->transform()->position()) < PostDistance) {
+    if (OutLetter && engine::Vector3::Distance(transform()->position(), OutLetter->transform()->position()) <
+                         PostDistance) {
       walkState = false;
       if (!posting_) {
         posting_ = true;

@@ -26,7 +26,8 @@ class AnimalsTest : public testing_support::CharactersTest {
   static AnimalAction* Animal(const char* name) { return Obj(name)->GetComponent<AnimalAction>(); }
   static std::vector<std::string> FlockStates() {
     std::vector<std::string> out;
-    for (const char* child : {"DuckFamily/Duck", "DuckFamily/Chick0", "DuckFamily/Chick1", "DuckFamily/Chick2"})
+    for (const char* child :
+         {"DuckFamily/Duck", "DuckFamily/Chick0", "DuckFamily/Chick1", "DuckFamily/Chick2"})
       out.push_back(Obj(child)->GetComponent<engine::Animator>()->GetCurrentAnimatorStateInfo(0).name);
     return out;
   }

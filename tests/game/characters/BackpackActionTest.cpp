@@ -27,7 +27,8 @@ class BackpackActionTest : public testing_support::CharactersTest {
   }
   int BooksShown() const {
     int n = 0;
-    for (const char* book : {"Book0", "Book1", "Book2"}) n += bag_->transform()->Find(book)->gameObject()->activeSelf() ? 1 : 0;
+    for (const char* book : {"Book0", "Book1", "Book2"})
+      n += bag_->transform()->Find(book)->gameObject()->activeSelf() ? 1 : 0;
     return n;
   }
   // The cat picks `what` up, then walks into the bag with it; lets the lock cooldown run out after.

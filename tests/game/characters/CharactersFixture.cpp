@@ -21,8 +21,8 @@ void CharactersTest::SetUp() {
   Messenger::ClearAllDelegate();
   engine::Tween::KillAll();
   StartGameLevel(TETHERED_TEST_DATA_DIR "/data/chars",
-                 {"Systems", "Pets", "Locks", "Characters", "Props", "Meshes", "Audio", "UI", "Skins", "TempMat",
-                  "UIPanelTypeJson.json"},
+                 {"Systems", "Pets", "Locks", "Characters", "Props", "Meshes", "Audio", "UI", "Skins",
+                  "TempMat", "UIPanelTypeJson.json"},
                  "characters");
   GameControl::keyboardShortcuts = false;
   engine::Screen::width = 1080;
@@ -68,7 +68,8 @@ void CharactersTest::Touch(TouchMove* head, engine::Vector3 at, int frames) {
   head->transform()->SetPosition(at);
   // The other head comes along on its own side, so the rope never pulls the pair back together.
   if (TouchMove* other = head->otherHead.get())
-    other->transform()->SetPosition(at + engine::Vector3{head->selfType == CatOrDog::Cat ? -1.0f : 1.0f, 0, -2.5f});
+    other->transform()->SetPosition(
+        at + engine::Vector3{head->selfType == CatOrDog::Cat ? -1.0f : 1.0f, 0, -2.5f});
   RunFrames(frames);
 }
 

@@ -29,7 +29,9 @@ class PostManActionTest : public testing_support::CharactersTest {
     ASSERT_NE(postman_, nullptr);
     ASSERT_NE(postman_->anim.get(), nullptr);
   }
-  void BitePost(TouchMove* head) { Touch(head, Obj("BitePost")->transform()->position() + Vector3{0, 0.5f, 0}); }
+  void BitePost(TouchMove* head) {
+    Touch(head, Obj("BitePost")->transform()->position() + Vector3{0, 0.5f, 0});
+  }
   PostManAction* postman_ = nullptr;
 };
 
@@ -84,7 +86,8 @@ TEST_F(PostManActionTest, WithinFiveUnitsOfTheMailboxHePostsTheLetterOnce) {
   EXPECT_TRUE(postman_->anim->GetCurrentAnimatorStateInfo(0).IsName("Walk"));
   RunFrames(8);
   EXPECT_FALSE(postman_->walkState);
-  const float left = Vector3::Distance(postman_->transform()->position(), postman_->OutLetter->transform()->position());
+  const float left =
+      Vector3::Distance(postman_->transform()->position(), postman_->OutLetter->transform()->position());
   EXPECT_LT(left, 5.0f);
   EXPECT_GT(left, 4.9f);
   EXPECT_TRUE(postman_->posted());

@@ -73,7 +73,8 @@ TEST_F(TheManActionTest, DressedInBothHeSitsDownOnceAndReportsOnce) {
   RunFrames(12);
   EXPECT_TRUE(man_->anim->GetCurrentAnimatorStateInfo(0).IsName("Sit"));
   EXPECT_TRUE(Shown("NewsPaper"));
-  EXPECT_LT(Vector3::Distance(man_->transform()->position(), Obj("SofaSeat")->transform()->position()), 1e-4f);
+  EXPECT_LT(Vector3::Distance(man_->transform()->position(), Obj("SofaSeat")->transform()->position()),
+            1e-4f);
   RunFrames(70);
   EXPECT_EQ(Count(Take(), "GetWinCondition[]"), 0) << "1.5 s on the sofa first";
   RunFrames(20);
