@@ -21,6 +21,7 @@
 #include "game/core/GameControl.h"
 #include "game/core/Messenger.h"
 #include "game/core/StringMgr.h"
+#include "game/mechanisms/Ball.h"
 #include "game/mechanisms/Balloon.h"
 #include "game/mechanisms/BalloonSimapleUp.h"
 #include "game/pets/TouchMove.h"
@@ -68,6 +69,7 @@ void TriggerResoult::Awake() {
     case TriggerResult::TriggerWin:
     case TriggerResult::DelayWin:
     case TriggerResult::TriggerCandyWin:
+    case TriggerResult::TriggerFootballWin:
     case TriggerResult::TriggerFail:
     case TriggerResult::TriggerBoyWin:
     case TriggerResult::HumanFood:
@@ -119,6 +121,12 @@ void TriggerResoult::OnTriggerEnter(engine::Collider* other) {
     case TriggerResult::TriggerCandyWin:
       if (!NamedCandy(entering->name())) return;
       objects.push_back(entering);
+      Messenger::Broadcast(StringMgr::GetWinCondition);
+      break;
+    case TriggerResult::TriggerFootballWin:
+      if (!entering->GetComponentInParent<Ball>()) return;
+      haveTrigger = true;
+      PlayVFXs();
       Messenger::Broadcast(StringMgr::GetWinCondition);
       break;
     case TriggerResult::TriggerBoyWin:

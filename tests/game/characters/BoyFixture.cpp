@@ -22,8 +22,8 @@ void BoyTest::SetUp() {
   Messenger::ClearAllDelegate();
   engine::Tween::KillAll();
   StartGameLevel(TETHERED_TEST_DATA_DIR "/data/boy",
-                 {"Systems", "Pets", "Locks", "Characters", "Props", "Meshes", "UI", "Skins", "TempMat",
-                  "UIPanelTypeJson.json"},
+                 {"Systems", "Pets", "Locks", "Characters", "Props", "Mechanisms", "Meshes", "UI", "Skins",
+                  "TempMat", "UIPanelTypeJson.json"},
                  "characters");
   GameControl::keyboardShortcuts = false;
   engine::Screen::width = 1080;

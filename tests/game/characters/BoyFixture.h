@@ -14,8 +14,8 @@ namespace testing_support {
 // each: "Lv 1" asleep beside the dog, "Lv 2" in the pool, "Lv 3" waiting for his apple (the cat
 // carries it, the dog a cookie), "Lv 4" waiting for two socks, "Lv 5" pushed to two coins, "Lv 6"
 // ice-cream balls dropping into his cone, "Lv 7" the slide, "Lv 8" the swing, "Lv 9" his burger
-// between the pets, "Lv 10" the school, "Lv 11" hitting balls. The dog's kennel of "Lv 7" and "Lv 8"
-// takes the dog in the first frame, which takes the pets out of play.
+// between the pets, "Lv 10" the school, "Lv 11" hitting balls, "Lv 12" looking for his football, "Lv 13" in the ball pit. The dog's
+// kennel of "Lv 7" and "Lv 8" takes the dog in the first frame, which takes the pets out of play.
 class BoyTest : public GameLevelTest {
  protected:
   void SetUp() override;
