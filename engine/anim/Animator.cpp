@@ -6,6 +6,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/io/ComponentRegistry.h"
 #include "engine/io/FieldTable.h"
 
@@ -24,7 +25,10 @@ std::vector<Animator*>& Enabled() {
 
 void Animator::UpdateAll(float deltaTime) {
   // Advancing never runs game code, so the list cannot change under us.
-  for (Animator* a : Enabled()) a->Advance(deltaTime);
+  for (Animator* a : Enabled()) {
+    a->Advance(deltaTime);
+    a->ApplyPoses();
+  }
 }
 
 void Animator::OnEnable() {
@@ -317,12 +321,11 @@ float Animator::transitionProgress() const {
 
 namespace {
 
-AnimatorPoseSample Sample(const AnimatorState& st, float normalized) {
+AnimatorPoseSample Sample(AnimatorPose pose, float a, bool loop, float normalized) {
   AnimatorPoseSample s;
-  float t = st.loop ? normalized - std::floor(normalized) : std::clamp(normalized, 0.0f, 1.0f);
-  const float a = st.poseAmplitude;
+  float t = loop ? normalized - std::floor(normalized) : std::clamp(normalized, 0.0f, 1.0f);
   const float pi = std::numbers::pi_v<float>;
-  switch (st.pose) {
+  switch (pose) {
     case AnimatorPose::None:
       break;
     case AnimatorPose::Bob:
@@ -337,8 +340,45 @@ AnimatorPoseSample Sample(const AnimatorState& st, float normalized) {
       s.scale = {1.0f + q * 0.5f, 1.0f - q, 1.0f + q * 0.5f};
       break;
     }
+    case AnimatorPose::Hop:
+      s.offset.y = a * std::sin(pi * t);
+      break;
+    case AnimatorPose::Spin:
+      s.yawDegrees = a * t;
+      break;
+    case AnimatorPose::Sink:
+      s.offset.y = -a * t;
+      break;
+    case AnimatorPose::Lean:
+      s.pitchDegrees = a;
+      break;
+    case AnimatorPose::Lie:
+      s.tiltDegrees = a;
+      break;
+    case AnimatorPose::Shake:
+      s.tiltDegrees = a * std::sin(8.0f * pi * t);
+      break;
+    case AnimatorPose::Swing:
+      s.pitchDegrees = a * std::sin(2.0f * pi * t);
+      break;
   }
   return s;
+}
+
+AnimatorPoseSample Blend(const AnimatorPoseSample& a, const AnimatorPoseSample& b, float w) {
+  AnimatorPoseSample out;
+  out.offset = a.offset * (1.0f - w) + b.offset * w;
+  out.tiltDegrees = a.tiltDegrees * (1.0f - w) + b.tiltDegrees * w;
+  out.pitchDegrees = a.pitchDegrees * (1.0f - w) + b.pitchDegrees * w;
+  out.yawDegrees = a.yawDegrees * (1.0f - w) + b.yawDegrees * w;
+  out.scale = a.scale * (1.0f - w) + b.scale * w;
+  return out;
+}
+
+AnimatorPoseSample PartSample(const AnimatorState& st, const std::string& part, float normalized) {
+  for (const auto& p : st.parts)
+    if (p.part == part) return Sample(p.pose, p.amplitude, st.loop, normalized + p.phase);
+  return {};
 }
 
 }  // namespace
@@ -346,22 +386,58 @@ AnimatorPoseSample Sample(const AnimatorState& st, float normalized) {
 AnimatorPoseSample Animator::EvaluatePose() const {
   if (!controller_ || current_ < 0) return {};
   const auto& states = controller_->states;
-  AnimatorPoseSample a =
-      Sample(states[static_cast<std::size_t>(current_)], Normalized(current_, currentTime_));
+  const AnimatorState& cur = states[static_cast<std::size_t>(current_)];
+  AnimatorPoseSample a = Sample(cur.pose, cur.poseAmplitude, cur.loop, Normalized(current_, currentTime_));
   if (next_ < 0) return a;
-  AnimatorPoseSample b = Sample(states[static_cast<std::size_t>(next_)], Normalized(next_, nextTime_));
-  const float w = transitionProgress();
-  AnimatorPoseSample out;
-  out.offset = a.offset * (1.0f - w) + b.offset * w;
-  out.tiltDegrees = a.tiltDegrees * (1.0f - w) + b.tiltDegrees * w;
-  out.scale = a.scale * (1.0f - w) + b.scale * w;
-  return out;
+  const AnimatorState& nxt = states[static_cast<std::size_t>(next_)];
+  AnimatorPoseSample b = Sample(nxt.pose, nxt.poseAmplitude, nxt.loop, Normalized(next_, nextTime_));
+  return Blend(a, b, transitionProgress());
+}
+
+AnimatorPoseSample Animator::EvaluatePartPose(const std::string& part) const {
+  if (!controller_ || current_ < 0) return {};
+  const auto& states = controller_->states;
+  AnimatorPoseSample a =
+      PartSample(states[static_cast<std::size_t>(current_)], part, Normalized(current_, currentTime_));
+  if (next_ < 0) return a;
+  AnimatorPoseSample b =
+      PartSample(states[static_cast<std::size_t>(next_)], part, Normalized(next_, nextTime_));
+  return Blend(a, b, transitionProgress());
+}
+
+Animator::Posed* Animator::Rest(Transform* t, const std::string& part) {
+  for (auto& p : posed_)
+    if (p.transform.get() == t) return &p;
+  posed_.push_back({t, part, t->localPosition(), t->localRotation(), t->localScale()});
+  return &posed_.back();
+}
+
+void Animator::ApplyPoses() {
+  if (!controller_ || current_ < 0) return;
+  if (poseRoot) Rest(poseRoot.get(), "");
+  // Parts of the states now playing are looked up once, then kept with their rest pose.
+  auto visit = [this](int state) {
+    if (state < 0) return;
+    for (const auto& p : controller_->states[static_cast<std::size_t>(state)].parts)
+      if (Transform* t = transform()->Find(p.part)) Rest(t, p.part);
+  };
+  visit(current_);
+  visit(next_);
+  std::erase_if(posed_, [](const Posed& p) { return !p.transform; });
+  for (const Posed& p : posed_) {
+    AnimatorPoseSample s = p.part.empty() ? EvaluatePose() : EvaluatePartPose(p.part);
+    p.transform->SetLocalPosition(p.position + s.offset);
+    p.transform->SetLocalRotation(p.rotation *
+                                  Quaternion::Euler(s.pitchDegrees, s.yawDegrees, s.tiltDegrees));
+    p.transform->SetLocalScale({p.scale.x * s.scale.x, p.scale.y * s.scale.y, p.scale.z * s.scale.z});
+  }
 }
 
 void Animator::Reflect(FieldTable<Animator>& t) {
   t.Property("controller", &Animator::runtimeAnimatorController, &Animator::SetRuntimeAnimatorController);
   t.Field("speed", &Animator::speed);
   t.Field("keepAnimatorStateOnDisable", &Animator::keepAnimatorStateOnDisable);
+  t.Field("poseRoot", &Animator::poseRoot);
 }
 
 TETHERED_COMPONENT(Animator)

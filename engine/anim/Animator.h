@@ -6,7 +6,9 @@
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/io/FieldTableFwd.h"
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
 namespace engine {
@@ -31,12 +33,16 @@ struct AnimatorClipInfo {
   float weight = 0.0f;
 };
 
-// Where the renderer should place the model on top of its transform for the procedural poses.
+// A procedural pose on top of a transform's rest pose.
 struct AnimatorPoseSample {
   Vector3 offset;
-  float tiltDegrees = 0.0f;  // about the view axis (Z)
+  float tiltDegrees = 0.0f;   // about the view axis (Z)
+  float pitchDegrees = 0.0f;  // about X
+  float yawDegrees = 0.0f;    // about up
   Vector3 scale = Vector3::one();
 };
+
+class Transform;
 
 // Runs an AnimatorController (layer 0 only). Animators advance after Update and before
 // LateUpdate, so a trigger set in Update has already started its transition by LateUpdate.
@@ -47,6 +53,9 @@ class Animator : public Behaviour {
   // Off (the default): disabling the animator or its object returns it to its default state and
   // parameter values when it is enabled again.
   bool keepAnimatorStateOnDisable = false;
+  // The transform the state's own pose moves (a visual child, not the body physics moves); the
+  // state's part poses move the parts they name. Nothing is moved without it or parts.
+  Ref<Transform> poseRoot;
 
   const std::shared_ptr<AnimatorController>& runtimeAnimatorController() const { return controller_; }
   void SetRuntimeAnimatorController(std::shared_ptr<AnimatorController> c);
@@ -87,6 +96,11 @@ class Animator : public Behaviour {
   void Advance(float deltaTime);
 
   AnimatorPoseSample EvaluatePose() const;
+  // The pose of one part (its path below this object), blended through a running transition.
+  AnimatorPoseSample EvaluatePartPose(const std::string& part) const;
+  // Writes the poses onto poseRoot and the parts: each on top of the rest pose it had when the
+  // animator first moved it; a part no state poses now goes back to rest.
+  void ApplyPoses();
 
   void OnEnable() override;
   void OnDisable() override;
@@ -127,6 +141,15 @@ class Animator : public Behaviour {
   bool needsRebind_ = true;
   bool justEntered_ = false;  // the current state has not advanced since it was entered
   mutable std::set<std::string> warned_;
+  struct Posed {
+    Ref<Transform> transform;
+    std::string part;  // empty for poseRoot
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+  std::vector<Posed> posed_;
+  Posed* Rest(Transform* t, const std::string& part);
 };
 
 }  // namespace engine

@@ -129,7 +129,16 @@ void CheckState(AnimatorState& st, const AnimatorController& c, ReadContext& ctx
   if (st.clips < 0) ctx.Fail("state '" + st.name + "': the number of clips cannot be negative");
   RequireFinite(st.speed, "speed", ctx);
   RequireFinite(st.poseAmplitude, "poseAmplitude", ctx);
-  if (!EnumToString(st.pose)) ctx.Fail("state '" + st.name + "': not a pose (None, Bob, Tilt or Squash)");
+  if (!EnumToString(st.pose)) ctx.Fail("state '" + st.name + "': not a pose");
+  auto ps = ctx.Enter("parts");
+  for (std::size_t i = 0; i < st.parts.size(); ++i) {
+    auto pi = ctx.Enter(i);
+    const AnimatorPartPose& part = st.parts[i];
+    if (part.part.empty()) ctx.Fail("state '" + st.name + "': a part pose needs the part's path");
+    if (!EnumToString(part.pose)) ctx.Fail("state '" + st.name + "': not a pose");
+    RequireFinite(part.amplitude, "amplitude", ctx);
+    RequireFinite(part.phase, "phase", ctx);
+  }
   st.nameHash = AnimatorStringToHash(st.name);
   st.tagHash = AnimatorStringToHash(st.tag);
 }
@@ -253,6 +262,14 @@ void AnimatorState::Reflect(FieldTable<AnimatorState>& t) {
   t.Field("speed", &AnimatorState::speed);
   t.Field("pose", &AnimatorState::pose);
   t.Field("poseAmplitude", &AnimatorState::poseAmplitude);
+  t.Field("parts", &AnimatorState::parts);
+}
+
+void AnimatorPartPose::Reflect(FieldTable<AnimatorPartPose>& t) {
+  t.Field("part", &AnimatorPartPose::part);
+  t.Field("pose", &AnimatorPartPose::pose);
+  t.Field("amplitude", &AnimatorPartPose::amplitude);
+  t.Field("phase", &AnimatorPartPose::phase);
 }
 
 }  // namespace engine

@@ -16,8 +16,12 @@ int AnimatorStringToHash(std::string_view name);
 
 enum class AnimatorControllerParameterType { Float = 1, Int = 3, Bool = 4, Trigger = 9 };
 enum class AnimatorConditionMode { If = 1, IfNot = 2, Greater = 3, Less = 4, Equals = 6, NotEqual = 7 };
-// A procedural pose the renderer may show for a state; game behaviour never reads it.
-enum class AnimatorPose { None, Bob, Tilt, Squash };
+// A procedural pose a state shows; game behaviour never reads it. Over one play (t from 0 to 1)
+// with amplitude a: Bob rises and falls a units; Tilt rocks a degrees about the view axis (Z);
+// Squash flattens by the fraction a and back; Hop leaps a units once; Spin turns a degrees about
+// up; Sink goes down a units; Lean holds a degrees forward (X); Lie holds a degrees about Z;
+// Shake trembles a degrees about Z four times; Swing swings a degrees about X.
+enum class AnimatorPose { None, Bob, Tilt, Squash, Hop, Spin, Sink, Lean, Lie, Shake, Swing };
 
 struct AnimatorControllerParameter {
   std::string name;
@@ -37,6 +41,17 @@ struct AnimatorCondition {
   static void Reflect(FieldTable<AnimatorCondition>& t);
 };
 
+// A pose for one part of the model: `part` is a path below the animator's object ("Body/ArmL").
+// `phase` shifts the part through the cycle (0.5 swings a leg against the other).
+struct AnimatorPartPose {
+  std::string part;
+  AnimatorPose pose = AnimatorPose::None;
+  float amplitude = 10.0f;
+  float phase = 0.0f;
+
+  static void Reflect(FieldTable<AnimatorPartPose>& t);
+};
+
 struct AnimatorState {
   std::string name;
   std::string tag;
@@ -46,6 +61,7 @@ struct AnimatorState {
   float speed = 1.0f;
   AnimatorPose pose = AnimatorPose::None;
   float poseAmplitude = 0.1f;  // bob: units, tilt: degrees, squash: fraction of the height
+  std::vector<AnimatorPartPose> parts;
   int nameHash = 0;
   int tagHash = 0;
 
@@ -66,7 +82,8 @@ struct AnimatorTransition {
 // The state machine an Animator runs: parameters, states and transitions (one layer). Controller
 // files are "<path>.controller.json" under Resources:
 //   {"parameters": [{"name": "Bite", "type": "Trigger"}, {"name": "Speed", "type": "Float", "default": 0}],
-//    "states": [{"name": "Idle", "length": 1.0, "clips": 1, "loop": true, "pose": "Bob"}, ...],
+//    "states": [{"name": "Idle", "length": 1.0, "clips": 1, "loop": true, "pose": "Bob",
+//                "parts": [{"part": "Body/ArmL", "pose": "Swing", "amplitude": 30, "phase": 0.5}]}, ...],
 //    "defaultState": "Idle",                        (the first state when absent)
 //    "transitions": [{"from": "Idle", "to": "Bite", "conditions": [{"parameter": "Bite", "mode": "If"}],
 //                     "duration": 0.1, "exitTime": 0.9, "offset": 0, "canTransitionToSelf": true}]}
@@ -104,4 +121,7 @@ TETHERED_ENUM_NAMES(engine::AnimatorConditionMode, {"If", engine::AnimatorCondit
                     {"NotEqual", engine::AnimatorConditionMode::NotEqual})
 TETHERED_ENUM_NAMES(engine::AnimatorPose, {"None", engine::AnimatorPose::None},
                     {"Bob", engine::AnimatorPose::Bob}, {"Tilt", engine::AnimatorPose::Tilt},
-                    {"Squash", engine::AnimatorPose::Squash})
+                    {"Squash", engine::AnimatorPose::Squash}, {"Hop", engine::AnimatorPose::Hop},
+                    {"Spin", engine::AnimatorPose::Spin}, {"Sink", engine::AnimatorPose::Sink},
+                    {"Lean", engine::AnimatorPose::Lean}, {"Lie", engine::AnimatorPose::Lie},
+                    {"Shake", engine::AnimatorPose::Shake}, {"Swing", engine::AnimatorPose::Swing})

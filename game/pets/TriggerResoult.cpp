@@ -4,14 +4,20 @@
 #include <cctype>
 #include <string>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Debug.h"
+#include "engine/core/FindObjectOfType.h"
 #include "engine/core/GameObject.h"
 #include "engine/fx/Renderer.h"
 #include "engine/fx/particles/ParticleSystem.h"
 #include "engine/io/ComponentRegistry.h"
 #include "engine/io/FieldTable.h"
+#include "engine/jobs/Tween.h"
+#include "engine/math/Quaternion.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/characters/BoyAction.h"
+#include "game/core/AudioPlayControl.h"
 #include "game/core/GameControl.h"
 #include "game/core/Messenger.h"
 #include "game/core/StringMgr.h"
@@ -28,6 +34,11 @@ bool BelongsTo(const engine::GameObject* go, std::string_view type) {
     for (auto* c : go->GetComponents<engine::Component>())
       if (engine::ComponentRegistry::NameOf(*c) == type) return true;
   return false;
+}
+
+void FaceHorizontally(engine::Transform* who, engine::Vector3 point) {
+  engine::Vector3 dir = engine::Vector3::ProjectOnPlane(point - who->position(), engine::Vector3::up());
+  if (dir != engine::Vector3::zero()) who->SetRotation(engine::Quaternion::LookRotation(dir));
 }
 
 bool NamedCandy(const std::string& name) {
@@ -58,6 +69,8 @@ void TriggerResoult::Awake() {
     case TriggerResult::DelayWin:
     case TriggerResult::TriggerCandyWin:
     case TriggerResult::TriggerFail:
+    case TriggerResult::TriggerBoyWin:
+    case TriggerResult::HumanFood:
       break;
     default:
       WarnOnce(("the " + std::string(engine::EnumToString(triggerResult)) + " kind").c_str());
@@ -108,13 +121,56 @@ void TriggerResoult::OnTriggerEnter(engine::Collider* other) {
       objects.push_back(entering);
       Messenger::Broadcast(StringMgr::GetWinCondition);
       break;
+    case TriggerResult::TriggerBoyWin:
+      if (BoyAction* boy = entering->GetComponentInParent<BoyAction>()) {
+        haveTrigger = true;
+        BoyArrives(boy);
+      }
+      break;
     case TriggerResult::TriggerFail:
       if (!entering->GetComponentInParent<TouchMove>()) return;
       if (GameControl* gc = GameControl::Instance()) gc->GameFail();
       break;
+    case TriggerResult::HumanFood:
+      // Disabled once the boy has eaten: a pet touching the empty plate must not fail the level
+      // (trigger callbacks still reach disabled components).
+      if (!enabled()) return;
+      if (BoyAction* boy = entering->GetComponentInParent<BoyAction>()) {
+        SetEnabled(false);
+        FaceHorizontally(boy->transform(), transform()->position());
+        Messenger::Broadcast(StringMgr::BouthDeathLock);
+        boy->GetWinHappy();
+      } else if (entering->GetComponentInParent<TouchMove>()) {
+        if (AudioPlayControl* audio = AudioPlayControl::Instance()) audio->PlayClip(audio->CatchClip);
+        gameObject()->SetActive(false);
+        if (BoyAction* theBoy = engine::FindObjectOfType<BoyAction>()) theBoy->SadAndGameFail();
+      }
+      break;
     default:
       break;  // warned about when the trigger was made
   }
+}
+
+void TriggerResoult::BoyArrives(BoyAction* boy) {
+  engine::Animator* anim = boy->anim.get();
+  engine::Transform* target = TargetPoint.get();
+  if (!target) {
+    if (anim) anim->SetBool("Walk", false);
+    Messenger::Broadcast(StringMgr::GetWinCondition);
+    return;
+  }
+  if (anim) anim->SetBool("Walk", true);
+  if (auto* collider = boy->GetComponent<engine::Collider>()) collider->SetEnabled(false);
+  if (boy->rigi) boy->rigi->SetIsKinematic(true);
+  FaceHorizontally(boy->transform(), target->position());
+  engine::Ref<BoyAction> walker = boy;
+  engine::Ref<engine::Transform> goal = TargetPoint;
+  engine::Tween::Move(boy->transform(), target->position(), 1).OnComplete([walker, goal] {
+    if (!walker) return;
+    if (goal) walker->transform()->SetRotation(goal->rotation());
+    if (walker->anim) walker->anim->SetBool("Walk", false);
+    Messenger::Broadcast(StringMgr::GetWinCondition);
+  });
 }
 
 void TriggerResoult::PlayVFXs() {

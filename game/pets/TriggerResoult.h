@@ -12,6 +12,7 @@ class GameObject;
 class ParticleSystem;
 class Transform;
 }  // namespace engine
+class BoyAction;
 
 // What a result trigger reacts to, and its result.
 enum class TriggerResult {
@@ -59,6 +60,8 @@ class TriggerResoult : public engine::MonoBehaviour {
 
  private:
   void PlayVFXs();
+  // Walks the boy to TargetPoint (when set), then reports the win condition.
+  void BoyArrives(BoyAction* boy);
   // The rope slide comes with its own component; until then one warning.
   void WarnOnce(const char* what);
 

@@ -306,3 +306,116 @@ TEST_F(AnimatorTest, ControllerFieldLoadsThroughResources) {
 }
 
 }  // namespace
+
+namespace {
+
+const char* kBoyController = R"({
+  "parameters": [{"name": "Walk", "type": "Bool"}, {"name": "Jump", "type": "Trigger"}],
+  "states": [
+    {"name": "Idle", "length": 1, "loop": true},
+    {"name": "Walk", "length": 1, "loop": true, "pose": "Bob", "poseAmplitude": 0.5,
+     "parts": [{"part": "Body/LegL", "pose": "Swing", "amplitude": 30},
+               {"part": "Body/LegR", "pose": "Swing", "amplitude": 30, "phase": 0.5},
+               {"part": "Body/Missing", "pose": "Lean", "amplitude": 10}]},
+    {"name": "Jump", "length": 1, "pose": "Hop", "poseAmplitude": 2,
+     "parts": [{"part": "Body/LegL", "pose": "Lie", "amplitude": 40}]}],
+  "transitions": [
+    {"from": "Idle", "to": "Walk", "conditions": [{"parameter": "Walk", "mode": "If"}]},
+    {"from": "Walk", "to": "Idle", "conditions": [{"parameter": "Walk", "mode": "IfNot"}], "duration": 0.5},
+    {"from": "*", "to": "Jump", "conditions": [{"parameter": "Jump", "mode": "If"}]}]})";
+
+}  // namespace
+
+class AnimatorPartPoseTest : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    RegisterAnimComponents();
+    boy = GameObject::Create("Boy");
+    body = GameObject::Create("Body");
+    body->transform()->SetParent(boy->transform(), false);
+    body->transform()->SetLocalPosition({0, 1, 0});
+    legL = GameObject::Create("LegL");
+    legL->transform()->SetParent(body->transform(), false);
+    legL->transform()->SetLocalPosition({-0.2f, -0.5f, 0});
+    legR = GameObject::Create("LegR");
+    legR->transform()->SetParent(body->transform(), false);
+    animator = boy->AddComponent<Animator>();
+    animator->poseRoot = body->transform();
+    animator->SetRuntimeAnimatorController(anim_test::Parse(kBoyController));
+  }
+  float Pitch(GameObject* g) { return g->transform()->localRotation().eulerAngles().x; }
+  static float Signed(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
+
+  GameObject* boy = nullptr;
+  GameObject* body = nullptr;
+  GameObject* legL = nullptr;
+  GameObject* legR = nullptr;
+  Animator* animator = nullptr;
+};
+
+TEST_F(AnimatorPartPoseTest, PartsMoveOnTopOfTheirRestPoseAndGoBackToIt) {
+  animator->SetBool("Walk", true);
+  RunFrames(16);  // a quarter of the walk cycle, give or take a frame
+  EXPECT_GT(Signed(Pitch(legL)), 25.0f);
+  EXPECT_LT(Signed(Pitch(legR)), -25.0f);  // half a cycle behind: the other way
+  EXPECT_NEAR(legL->transform()->localPosition().x, -0.2f, 1e-5f);
+  EXPECT_GT(body->transform()->localPosition().y, 1.4f);          // rest 1 + bob 0.5
+  EXPECT_NEAR(boy->transform()->localPosition().y, 0.0f, 1e-6f);  // the animator's own object stays
+
+  animator->SetBool("Walk", false);
+  RunFrames(10);  // inside the half-second blend back to Idle
+  ASSERT_TRUE(animator->IsInTransition(0));
+  float blended = Signed(Pitch(legL));
+  EXPECT_GT(std::abs(blended), 0.0f);
+  EXPECT_LT(std::abs(blended), 30.0f);
+  RunFrames(30);
+  EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).name, "Idle");
+  EXPECT_NEAR(Signed(Pitch(legL)), 0.0f, 1e-3f);
+  EXPECT_NEAR(Signed(Pitch(legR)), 0.0f, 1e-3f);
+  EXPECT_NEAR(body->transform()->localPosition().y, 1.0f, 1e-5f);
+}
+
+TEST_F(AnimatorPartPoseTest, EachPoseHasItsShape) {
+  struct Case {
+    AnimatorPose pose;
+    float t;
+    float AnimatorPoseSample::*angle;
+    float expectAngle;
+    float expectY;
+  };
+  const Case cases[] = {
+      {AnimatorPose::Hop, 0.5f, nullptr, 0, 2},
+      {AnimatorPose::Sink, 0.5f, nullptr, 0, -1},
+      {AnimatorPose::Spin, 0.25f, &AnimatorPoseSample::yawDegrees, 90, 0},
+      {AnimatorPose::Lean, 0.7f, &AnimatorPoseSample::pitchDegrees, 2, 0},
+      {AnimatorPose::Lie, 0.1f, &AnimatorPoseSample::tiltDegrees, 2, 0},
+      {AnimatorPose::Shake, 1.0f / 16.0f, &AnimatorPoseSample::tiltDegrees, 2, 0},
+      {AnimatorPose::Swing, 0.25f, &AnimatorPoseSample::pitchDegrees, 2, 0},
+  };
+  for (const Case& c : cases) {
+    auto ctrl = std::make_shared<AnimatorController>();
+    AnimatorState st;
+    st.name = "S";
+    st.pose = c.pose;
+    st.poseAmplitude = c.pose == AnimatorPose::Spin ? 360.0f : 2.0f;
+    ctrl->states.push_back(st);
+    animator->SetRuntimeAnimatorController(ctrl);
+    animator->Play("S", 0, c.t);
+    AnimatorPoseSample s = animator->EvaluatePose();
+    SCOPED_TRACE(EnumToString(c.pose));
+    EXPECT_NEAR(s.offset.y, c.expectY, 1e-4f);
+    if (c.angle) {
+      EXPECT_NEAR(s.*c.angle, c.expectAngle, 1e-3f);
+    }
+  }
+}
+
+TEST_F(AnimatorPartPoseTest, AStateWithoutAPartsPoseLeavesItAtRestAndMissingPartsAreSkipped) {
+  animator->SetTrigger("Jump");
+  RunFrames(30);
+  EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).name, "Jump");
+  EXPECT_NEAR(Signed(legL->transform()->localRotation().eulerAngles().z), 40.0f, 1e-2f);
+  EXPECT_NEAR(Signed(Pitch(legR)), 0.0f, 1e-3f);
+  EXPECT_GT(body->transform()->localPosition().y, 2.9f);  // rest 1 + hop 2 at mid-play
+}
