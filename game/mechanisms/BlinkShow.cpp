@@ -8,7 +8,9 @@
 #include "game/core/Messenger.h"
 #include "game/core/StringMgr.h"
 
-void BlinkShow::Reflect(engine::FieldTable<BlinkShow>& t) { t.Field("ChangeChannel", &BlinkShow::ChangeChannel); }
+void BlinkShow::Reflect(engine::FieldTable<BlinkShow>& t) {
+  t.Field("ChangeChannel", &BlinkShow::ChangeChannel);
+}
 
 TETHERED_COMPONENT(BlinkShow)
 

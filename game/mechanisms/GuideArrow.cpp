@@ -28,7 +28,9 @@ void GuideArrow::Awake() {
   Messenger::AddListener(StringMgr::LockHead, this, &GuideArrow::OnLockHead);
 }
 
-void GuideArrow::OnDestroy() { Messenger::RemoveListener(StringMgr::LockHead, this, &GuideArrow::OnLockHead); }
+void GuideArrow::OnDestroy() {
+  Messenger::RemoveListener(StringMgr::LockHead, this, &GuideArrow::OnLockHead);
+}
 
 void GuideArrow::OnLockHead(LockObjectBase* lockObj, TouchMove*) {
   // An arrow over nothing waits for nothing.
@@ -38,5 +40,6 @@ void GuideArrow::OnLockHead(LockObjectBase* lockObj, TouchMove*) {
 }
 
 void GuideArrow::Update() {
-  if (model) model->Rotate(engine::Vector3::up(), SpinDegreesPerSecond * engine::Time::deltaTime, engine::Space::Self);
+  if (model)
+    model->Rotate(engine::Vector3::up(), SpinDegreesPerSecond * engine::Time::deltaTime, engine::Space::Self);
 }
