@@ -361,6 +361,9 @@ AnimatorPoseSample Sample(AnimatorPose pose, float a, bool loop, float normalize
     case AnimatorPose::Swing:
       s.pitchDegrees = a * std::sin(2.0f * pi * t);
       break;
+    case AnimatorPose::Flatten:
+      s.scale.y = 1.0f - a;
+      break;
   }
   return s;
 }

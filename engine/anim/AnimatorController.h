@@ -20,8 +20,9 @@ enum class AnimatorConditionMode { If = 1, IfNot = 2, Greater = 3, Less = 4, Equ
 // with amplitude a: Bob rises and falls a units; Tilt rocks a degrees about the view axis (Z);
 // Squash flattens by the fraction a and back; Hop leaps a units once; Spin turns a degrees about
 // up; Sink goes down a units; Lean holds a degrees forward (X); Lie holds a degrees about Z;
-// Shake trembles a degrees about Z four times; Swing swings a degrees about X.
-enum class AnimatorPose { None, Bob, Tilt, Squash, Hop, Spin, Sink, Lean, Lie, Shake, Swing };
+// Shake trembles a degrees about Z four times; Swing swings a degrees about X; Flatten holds the
+// height flattened by the fraction a (shut eyes).
+enum class AnimatorPose { None, Bob, Tilt, Squash, Hop, Spin, Sink, Lean, Lie, Shake, Swing, Flatten };
 
 struct AnimatorControllerParameter {
   std::string name;
@@ -124,4 +125,5 @@ TETHERED_ENUM_NAMES(engine::AnimatorPose, {"None", engine::AnimatorPose::None},
                     {"Squash", engine::AnimatorPose::Squash}, {"Hop", engine::AnimatorPose::Hop},
                     {"Spin", engine::AnimatorPose::Spin}, {"Sink", engine::AnimatorPose::Sink},
                     {"Lean", engine::AnimatorPose::Lean}, {"Lie", engine::AnimatorPose::Lie},
-                    {"Shake", engine::AnimatorPose::Shake}, {"Swing", engine::AnimatorPose::Swing})
+                    {"Shake", engine::AnimatorPose::Shake}, {"Swing", engine::AnimatorPose::Swing},
+                    {"Flatten", engine::AnimatorPose::Flatten})

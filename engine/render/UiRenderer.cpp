@@ -208,6 +208,12 @@ void UiRenderer::DrawText(const Text& text) {
   const unsigned tex = font.texture();
   const Matrix4x4 m = rt->transform()->localToWorldMatrix();
   const std::optional<Rect> clip = RectMask2D::ClipRectIn(rt);
+  const Color shadow{text.shadowColor.r, text.shadowColor.g, text.shadowColor.b, text.shadowColor.a * color.a};
+  if (shadow.a > 0)
+    for (const GlyphQuad& g : layout.quads)
+      AddClipped(tex, m, clip,
+                 {r.x + g.x0 + text.shadowOffset.x, r.y + g.y0 + text.shadowOffset.y, g.x1 - g.x0, g.y1 - g.y0},
+                 {g.u0, g.v0, g.u1 - g.u0, g.v1 - g.v0}, shadow, 0);
   for (const GlyphQuad& g : layout.quads)
     AddClipped(tex, m, clip, {r.x + g.x0, r.y + g.y0, g.x1 - g.x0, g.y1 - g.y0},
                {g.u0, g.v0, g.u1 - g.u0, g.v1 - g.v0}, color, 0);

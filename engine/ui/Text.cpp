@@ -9,7 +9,9 @@ void Text::Reflect(FieldTable<Text>& t) {
   t.Field("text", &Text::text)
       .Field("fontSize", &Text::fontSize)
       .Field("fontStyle", &Text::fontStyle)
-      .Field("alignment", &Text::alignment);
+      .Field("alignment", &Text::alignment)
+      .Field("shadowColor", &Text::shadowColor)
+      .Field("shadowOffset", &Text::shadowOffset);
 }
 
 TETHERED_COMPONENT(Text)

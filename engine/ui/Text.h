@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/EnumNames.h"
+#include "engine/math/Vector2.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -19,13 +20,17 @@ enum class TextAnchor {
 };
 enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
 
-// A string laid out in the element's rectangle.
+// A string laid out in the element's rectangle, with an optional drop shadow: the same glyphs
+// drawn first in `shadowColor`, moved by `shadowOffset` (canvas units), so a caption whose string
+// changes keeps its shadow.
 class Text final : public Graphic {
  public:
   std::string text;
   int fontSize = 14;
   FontStyle fontStyle = FontStyle::Normal;
   TextAnchor alignment = TextAnchor::UpperLeft;
+  Color shadowColor{0, 0, 0, 0};  // transparent: no shadow
+  Vector2 shadowOffset{0, -6};
 
   TETHERED_BASE(Graphic);
   static void Reflect(FieldTable<Text>& t);

@@ -236,6 +236,9 @@ void BoyAction::DrownStep(float dt) {
 }
 
 void BoyAction::FollowVelocity(float dt) {
+  // A kinematic body is walked by a script (to the school door, or stopped by the ball he found):
+  // its zero velocity must not stop the walk it shows.
+  if (rigi && rigi->isKinematic()) return;
   if (rigi) {
     if (rigi->velocity().magnitude() > 0.5f) {
       SetWalk(true);
@@ -247,14 +250,15 @@ void BoyAction::FollowVelocity(float dt) {
   engine::Vector3 flat = rigi ? engine::Vector3::ProjectOnPlane(rigi->velocity(), engine::Vector3::up())
                               : engine::Vector3::zero();
   if (flat == engine::Vector3::zero()) return;
-  transform()->SetRotation(engine::Quaternion::Slerp(
-      transform()->rotation(), engine::Quaternion::LookRotation(flat), dt * 30));
+  transform()->SetRotation(
+      engine::Quaternion::Slerp(transform()->rotation(), engine::Quaternion::LookRotation(flat), dt * 30));
 }
 
 void BoyAction::SlideStep(float dt) {
   engine::Transform* self = transform();
   if (startWalk && theTarget) {
-    self->SetPosition(engine::Vector3::MoveTowards(self->position(), theTarget->position(), speed * 0.8f * dt));
+    self->SetPosition(
+        engine::Vector3::MoveTowards(self->position(), theTarget->position(), speed * 0.8f * dt));
     if (engine::Vector3::Distance(self->position(), theTarget->position()) < 1) {
       startWalk = false;
       SetWalk(false);
@@ -373,8 +377,9 @@ void BoyAction::Rescue() {
 }
 
 void BoyAction::DeliverFood(engine::GameObject* lockObject, TouchMove* holder) {
-  auto it = std::find_if(OtherThings.begin(), OtherThings.end(),
-                         [lockObject](const auto& thing) { return thing && thing->name() == lockObject->name(); });
+  auto it = std::find_if(OtherThings.begin(), OtherThings.end(), [lockObject](const auto& thing) {
+    return thing && thing->name() == lockObject->name();
+  });
   if (it == OtherThings.end()) return;  // not his: it stays with the pet
   SetShown(it->get(), true);
   OtherThings.erase(it);

@@ -184,6 +184,9 @@ void GameControl::OnSceneLoad(engine::Scene* scene, engine::LoadSceneMode) {
   if (otherCanvas) otherCanvas->worldCamera = engine::Camera::main();
   if (!restart) {
     restart = true;
+    // The level comes back under the panels it left (the lucky-skin preview): not set up again,
+    // but seen as it was, through its camera and with the camera group on the pets.
+    if (scene->buildIndex() >= 2) PointCamera(CurLevelIndex());
     return;
   }
   if (scene->buildIndex() < 2) return;
@@ -209,6 +212,12 @@ void GameControl::LoadLevelSetting(int index) {
   WinConditionNum = 0;
   GotCoinCount = 0;
   gameProcess = GameProcess::OutGame;
+  PointCamera(index);
+  UIPanelManager::Instance().PopPanel();
+  UIPanelManager::Instance().PushPanel(UIPanelType::GamePlayPanel);
+}
+
+void GameControl::PointCamera(int index) {
   if (index == 1)
     CameraControl::Instance()->ChangeCamera(CameraType::CM_LookFocus);
   else if (levelSetting)
@@ -220,8 +229,6 @@ void GameControl::LoadLevelSetting(int index) {
     targets[0].target = cat ? cat->transform() : nullptr;
     targets[1].target = dog ? dog->transform() : nullptr;
   }
-  UIPanelManager::Instance().PopPanel();
-  UIPanelManager::Instance().PushPanel(UIPanelType::GamePlayPanel);
 }
 
 void GameControl::OnGetWinCondition() {

@@ -90,6 +90,8 @@ class GameControl : public engine::MonoBehaviour {
   void OnSceneLoad(engine::Scene* scene, engine::LoadSceneMode mode);
   void FindCatNDog();
   void LoadLevelSetting(int index);
+  // The level's camera mode (level 1's own at its set-up) and the camera group on the pets.
+  void PointCamera(int index);
   void OnConsentOpened();
   void OnConsentClosed();
   engine::Coroutine WinAfterDelay();

@@ -21,8 +21,13 @@
 #include "game/core/GameControl.h"
 #include "game/core/Messenger.h"
 #include "game/core/StringMgr.h"
+#include "game/mechanisms/Ball.h"
 #include "game/mechanisms/Balloon.h"
 #include "game/mechanisms/BalloonSimapleUp.h"
+#include "game/mechanisms/BarrowControl.h"
+#include "game/mechanisms/Ship.h"
+#include "game/mechanisms/SimapleMove.h"
+#include "game/mechanisms/Strop.h"
 #include "game/pets/TouchMove.h"
 
 namespace {
@@ -68,6 +73,9 @@ void TriggerResoult::Awake() {
     case TriggerResult::TriggerWin:
     case TriggerResult::DelayWin:
     case TriggerResult::TriggerCandyWin:
+    case TriggerResult::TriggerBarrowWin:
+    case TriggerResult::TriggerShipWin:
+    case TriggerResult::TriggerFootballWin:
     case TriggerResult::TriggerFail:
     case TriggerResult::TriggerBoyWin:
     case TriggerResult::HumanFood:
@@ -104,8 +112,13 @@ void TriggerResoult::OnTriggerEnter(engine::Collider* other) {
         Messenger::Broadcast(StringMgr::GetWinCondition);
         return;
       }
-      if (BelongsTo(entering, "Strop")) {
-        WarnOnce("the rope slide");
+      if (auto* strop = entering->GetComponentInParent<Strop>()) {
+        if (TouchMove* rider = strop->otherHead.get())
+          if (auto* steer = rider->GetComponent<SimapleMove>()) steer->SetEnabled(false);
+        if (TouchMove* head = strop->curHead.get()) head->TryUnlockHead();
+        strop->SetEnabled(false);
+        haveTrigger = true;
+        Messenger::Broadcast(StringMgr::GetWinCondition);
         return;
       }
       [[fallthrough]];
@@ -119,6 +132,30 @@ void TriggerResoult::OnTriggerEnter(engine::Collider* other) {
     case TriggerResult::TriggerCandyWin:
       if (!NamedCandy(entering->name())) return;
       objects.push_back(entering);
+      Messenger::Broadcast(StringMgr::GetWinCondition);
+      break;
+    case TriggerResult::TriggerBarrowWin: {
+      auto* barrow = entering->GetComponentInParent<BarrowControl>();
+      if (!barrow) return;
+      barrow->MoveScarecrows(transform());
+      Messenger::Broadcast(StringMgr::GetWinCondition);
+      haveTrigger = true;
+      gameObject()->SetActive(false);
+      break;
+    }
+    case TriggerResult::TriggerShipWin: {
+      Ship* ship = entering->GetComponentInParent<Ship>();
+      if (!ship) return;
+      haveTrigger = true;
+      if (ship->rigi) ship->rigi->SetIsKinematic(true);
+      Messenger::Broadcast(StringMgr::BouthDeathLock);
+      Messenger::Broadcast(StringMgr::ShipArrive);
+      break;
+    }
+    case TriggerResult::TriggerFootballWin:
+      if (!entering->GetComponentInParent<Ball>()) return;
+      haveTrigger = true;
+      PlayVFXs();
       Messenger::Broadcast(StringMgr::GetWinCondition);
       break;
     case TriggerResult::TriggerBoyWin:

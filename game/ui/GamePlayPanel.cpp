@@ -22,6 +22,7 @@
 #include "game/core/GameSetting.h"
 #include "game/core/LevelSetting.h"
 #include "game/core/Messenger.h"
+#include "game/mechanisms/SlingShotBall.h"
 #include "game/pets/TouchMove.h"
 #include "game/pets/WinCondition.h"
 #include "game/skins/SkinInfo.h"
@@ -31,6 +32,8 @@
 namespace {
 
 constexpr float kKnobReach = 90.0f;
+// How far the ball-shot hand bobs down, screen pixels.
+constexpr float kGuideHandTravel = 200.0f;
 
 engine::Image* ImageOnChild(engine::Component* parent, int index) {
   if (!parent || parent->transform()->childCount() <= index) return nullptr;
@@ -156,7 +159,7 @@ void GamePlayPanel::Subscribe(bool on) {
   hook(StringMgr::CoinCountChange, &GamePlayPanel::OnCoinCountChange);
   hook(StringMgr::GetReward, &GamePlayPanel::OnGetReward);
   hook(StringMgr::CloseRewardAd, &GamePlayPanel::OnRewardAdClose);
-  // "BallShotGuide" waits for the slingshot levels: the ball's type has no definition yet.
+  hook(StringMgr::BallShotGuide, &GamePlayPanel::OnBallShotGuide);
 }
 
 void GamePlayPanel::OnEnter() {
@@ -205,6 +208,27 @@ void GamePlayPanel::Update() {
 void GamePlayPanel::LateUpdate() {
   for (auto& [follow, bubble] : HintsShowDic)
     if (follow && bubble) PlaceOnScreen(bubble.get(), ToScreen(follow->transform()->position()));
+}
+
+void GamePlayPanel::OnBallShotGuide(SlingShotBall* ball) {
+  engine::Image* hand = GuideHandImage.get();
+  if (!ball || !hand) return;
+  const engine::Vector2 start = ToScreen(ball->transform()->position());
+  PlaceOnScreen(hand, start);
+  SetShown(hand, true);
+  // A second guide replaces the first one's bobbing instead of adding to it.
+  engine::Tween::Kill(hand->gameObject());
+  engine::Transform* at = hand->transform();
+  engine::Tween::To<float>([at] { return at->position().y; },
+                           [at](float y) {
+                             const engine::Vector3 p = at->position();
+                             at->SetPosition({p.x, y, p.z});
+                           },
+                           start.y - kGuideHandTravel, 0.5f)
+      .SetLoops(-1, engine::LoopType::Yoyo)
+      .SetLink(hand->gameObject());
+  handHideTimer.ReStart();
+  handHideListen = true;
 }
 
 void GamePlayPanel::StartGame() {

@@ -101,6 +101,7 @@ class GamePlayPanel : public BasePanel, public TouchPanel {
   void Subscribe(bool on);
   void OnCatNDogInit(TouchMove* cat, TouchMove* dog);
   void OnBouthDeathLock();
+  void OnBallShotGuide(SlingShotBall* ball);
   void OnShowBitIt(LockObjectBase* lock, TouchMove* head);
   void OnCoinCountChange(int count);
   void OnGetReward();

@@ -192,6 +192,9 @@ void GameWinPanel::OnExit() {
 }
 
 void GameWinPanel::OnResume() {
+  // A panel above (the lucky skin) put the shared canvas back on the screen when it closed; the
+  // win panel belongs in camera space, behind its confetti.
+  if (canvas) canvas->SwitchRenderMode(engine::RenderMode::ScreenSpaceCamera, engine::Camera::main(), kPlaneDistance);
   SkinManager* skins = SkinManager::Instance();
   if (!skins || !skins->loseIt) return;
   SetShown(SkinIconShade.get(), true);

@@ -86,7 +86,9 @@ void LuckySkinPanel::OnEnter() {
 void LuckySkinPanel::OnExit() {
   loseItDelay_.Kill();
   newSkinRewardListen = false;
-  if (MainCanvas) MainCanvas->renderMode = engine::RenderMode::ScreenSpaceOverlay;
+  // A stage that never showed its pets leaves the preview pending: it must not dress the level.
+  SkinManager::Instance()->LuckyInit = false;
+  if (MainCanvas) MainCanvas->SwitchRenderMode(engine::RenderMode::ScreenSpaceOverlay);
   // Nothing to load back when the panel closed at once without showing the stage.
   if (stageLoaded_)
     if (GameControl* control = GameControl::Instance()) control->UnloadSpecialScene(false);
@@ -99,11 +101,7 @@ void LuckySkinPanel::OnCatOrDogInit(TouchMove* /*cat*/, TouchMove* /*dog*/) {
   engine::Camera* cam = engine::Camera::main();
   if (cam) cam->cullingMask = engine::LayerMask::GetMask("Default", "UI", "CatOrDog");
   MainCanvas = GetComponentInParent<engine::Canvas>();
-  if (MainCanvas) {
-    MainCanvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
-    MainCanvas->worldCamera = cam;
-    MainCanvas->planeDistance = PlaneDistance;
-  }
+  if (MainCanvas) MainCanvas->SwitchRenderMode(engine::RenderMode::ScreenSpaceCamera, cam, PlaneDistance);
   if (CameraControl* cameras = CameraControl::Instance()) cameras->ChangeCamera(CameraType::CM_LookLeft);
 }
 

@@ -394,6 +394,7 @@ TEST_F(AnimatorPartPoseTest, EachPoseHasItsShape) {
       {AnimatorPose::Swing, 0.25f, &AnimatorPoseSample::pitchDegrees, 2, 0},
   };
   for (const Case& c : cases) {
+    // (Flatten is checked below: it changes the scale alone.)
     auto ctrl = std::make_shared<AnimatorController>();
     AnimatorState st;
     st.name = "S";
@@ -409,6 +410,16 @@ TEST_F(AnimatorPartPoseTest, EachPoseHasItsShape) {
       EXPECT_NEAR(s.*c.angle, c.expectAngle, 1e-3f);
     }
   }
+  auto flat = std::make_shared<AnimatorController>();
+  AnimatorState st;
+  st.name = "Shut";
+  st.pose = AnimatorPose::Flatten;
+  st.poseAmplitude = 0.9f;
+  flat->states.push_back(st);
+  animator->SetRuntimeAnimatorController(flat);
+  animator->Play("Shut", 0, 0.3f);
+  EXPECT_NEAR(animator->EvaluatePose().scale.y, 0.1f, 1e-5f);
+  EXPECT_NEAR(animator->EvaluatePose().scale.x, 1.0f, 1e-6f);
 }
 
 TEST_F(AnimatorPartPoseTest, AStateWithoutAPartsPoseLeavesItAtRestAndMissingPartsAreSkipped) {

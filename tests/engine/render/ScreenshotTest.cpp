@@ -483,6 +483,39 @@ TEST_F(ScreenshotTest, TextIsDrawnInsideItsRectangle) {
   EXPECT_GT(Luma(blank.At(kW / 2, yTop + (yBottom - yTop) / 2)), 0.9f);
 }
 
+// White glyphs on the white background: whatever is dark is the shadow, below and right of them.
+TEST_F(ScreenshotTest, TextShadowIsTheGlyphsMovedByTheOffsetUnderTheText) {
+  MakeCamera(CameraClearFlags::SolidColor);
+  Canvas* canvas = MakeCanvas("Canvas", 0);
+  auto* text = MakeElement<Text>("Caption", canvas, {0, 0}, {300, 80});
+  text->text = "WIN";
+  text->fontSize = 56;
+  text->alignment = TextAnchor::MiddleCenter;
+  auto dark = [&](int& minX, int& minY) {
+    PixelImage img = Shoot();
+    int n = 0;
+    minX = kW, minY = kH;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (Luma(img.At(x, y)) < 0.5f) {
+          ++n;
+          minX = std::min(minX, x), minY = std::min(minY, y);
+        }
+    return n;
+  };
+  int x0, y0;
+  EXPECT_EQ(dark(x0, y0), 0) << "no shadow unless it has a colour";
+  text->color = Color::black();
+  ASSERT_GT(dark(x0, y0), 200);
+  text->color = Color::white();
+  text->shadowColor = Color::black();
+  text->shadowOffset = {10, -10};
+  int sx, sy;
+  EXPECT_GT(dark(sx, sy), 200);
+  EXPECT_NEAR(sx - x0, 10, 2);  // picture rows run down, canvas y up
+  EXPECT_NEAR(sy - y0, 10, 2);
+}
+
 TEST_F(ScreenshotTest, MaskClipsImagesAndTextToItsRectangle) {
   MakeCamera(CameraClearFlags::SolidColor);  // white background
   Canvas* canvas = MakeCanvas("Canvas", 0);

@@ -20,10 +20,10 @@ void MechanismsTest::SetUp() {
   GameLevelTest::SetUp();
   Messenger::ClearAllDelegate();
   engine::Tween::KillAll();
-  StartGameLevel(TETHERED_TEST_DATA_DIR "/data/balloons",
+  StartGameLevel(std::filesystem::path(TETHERED_TEST_DATA_DIR "/data") / levels_,
                  {"Systems", "Pets", "Locks", "Mechanisms", "Meshes", "Audio", "UI", "Skins", "TempMat",
-                  "UIPanelTypeJson.json"},
-                 "mechanisms");
+                  "Characters", "UIPanelTypeJson.json"},
+                 "mechanisms-" + levels_);
   GameControl::keyboardShortcuts = false;
   engine::Screen::width = 1080;
   engine::Screen::height = 1920;

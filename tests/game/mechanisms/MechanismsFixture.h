@@ -38,6 +38,8 @@ class MechanismsTest : public GameLevelTest {
   bool Failed() const;
   // Warnings and errors, without the advert stand-in's start-up line.
   std::vector<std::string> problems_;
+  // The folder under data/ holding the levels; a fixture of other levels sets it before SetUp.
+  std::string levels_ = "balloons";
 
  private:
   std::uint64_t sink_ = 0;

@@ -464,17 +464,14 @@ TEST_F(LockTargetsTest, ATriggerWinIgnoresAHeadsChildColliderAndRearmsAtLevelSta
   EXPECT_EQ(Count(Bus(), "GetWinCondition[]"), 1) << "armed again";
 }
 
-// Targets missing a piece still report their goal, with a warning naming the object; kinds still
-// to come warn once and do nothing.
+// Targets missing a piece still report their goal, with a warning naming the object.
 TEST_F(LockTargetsTest, MissingPiecesStillReportTheWin) {
   engine::SceneManager::LoadScene("Mends");
   RunFrames(2);
   GameControl::Instance()->gameProcess = GameProcess::InGame;
   std::vector<Line> load = Take();
-  EXPECT_EQ(Count(Logs(load),
-                  "warning: ShipGoal: TriggerResoult does not handle the TriggerShipWin kind yet; it "
-                  "does nothing for them"),
-            1);
+  // The ship's goal is built: it waits for a ship without a word.
+  for (const std::string& line : Logs(load)) EXPECT_EQ(line.find("ShipGoal"), std::string::npos) << line;
 
   Touch(Cat(), Obj("BareLamp"));
   std::vector<Line> lamp = Take();

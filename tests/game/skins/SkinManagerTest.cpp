@@ -293,6 +293,28 @@ TEST_F(SkinsTest, LuckySequence) {
   EXPECT_EQ(PlayerPrefs::GetInt(SkinManager::LastLuckySkinIndexKey), 3);
 }
 
+// The offer and a decline live in the manager across scene loads (a replay from the win panel);
+// only Next applies the decline, and the stored index is where the next search starts.
+TEST_F(SkinsTest, DeclinedOfferStandsAcrossLoadsUntilNext) {
+  LoadLevel();
+  SkinManager& m = Skins();
+  ASSERT_EQ(m.LuckySkins.front().ID, "007");
+  ASSERT_EQ(m.RandomLuckySkin()->ID, "007");
+  m.LoseTheLuckySkin();
+  LoadLevel();
+  LoadLevel();
+  EXPECT_TRUE(m.loseIt);
+  EXPECT_EQ(m.RandomLuckySkin()->ID, "007");
+  EXPECT_FALSE(PlayerPrefs::HasKey(SkinManager::LastLuckySkinIndexKey));
+  m.OnNextLevelButtonClick();
+  EXPECT_FALSE(m.loseIt);
+  EXPECT_FALSE(m.luckySkin.has_value());
+  EXPECT_EQ(PlayerPrefs::GetInt(SkinManager::LastLuckySkinIndexKey), 1);
+  LoadLevel();
+  EXPECT_EQ(m.RandomLuckySkin()->ID, m.LuckySkins[1].ID);
+  EXPECT_EQ(m.lastLuckySkinIndex, 1);
+}
+
 TEST_F(SkinsTest, EatingLevelRopeFromTempMatWithDefaultFallback) {
   fs::remove(dir_ / "Resources" / "TempMat" / "002 RopeMat.mat.json");
   LoadLevel();

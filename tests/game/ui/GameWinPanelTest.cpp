@@ -325,6 +325,11 @@ TEST_F(GameWinPanelTest, ThePanelIsDrawnInCameraSpaceBehindTheConfettiWhileShown
   EXPECT_TRUE(confetti->isPlaying());
   EXPECT_EQ(confetti->transform()->localPosition(), (engine::Vector3{0, -0.5f, 1.3f}));
   EXPECT_EQ(confetti->transform()->localScale(), (engine::Vector3{1.2f, 1.2f, 1.2f}));
+  // The lucky-skin panel above puts the shared canvas back on the screen as it closes.
+  p.canvas->SwitchRenderMode(engine::RenderMode::ScreenSpaceOverlay);
+  p.OnResume();
+  EXPECT_EQ(p.canvas->renderMode, engine::RenderMode::ScreenSpaceCamera);
+  EXPECT_EQ(p.canvas->planeDistance, 2.0f);
   UIPanelManager::Instance().PopPanel();
   EXPECT_EQ(p.canvas->renderMode, engine::RenderMode::ScreenSpaceOverlay);
   EXPECT_FALSE(confetti->isEmitting()) << "the confetti ends with the panel";

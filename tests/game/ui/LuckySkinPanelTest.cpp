@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/camera/Camera.h"
+#include "engine/camera/TargetGroup.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -68,13 +69,19 @@ class LuckySkinPanelTest : public testing_support::GameLevelTest {
         [](const fs::path& dir) {
           fs::copy_file(fs::path(TETHERED_ASSETS_DIR) / "Scenes/ShopScene.scene.json",
                         dir / "Scenes/ShopScene.scene.json", fs::copy_options::overwrite_existing);
-          // A level has its own camera modes, as every level of the game does.
+          // A level has its own camera modes and camera group, as every level of the game
+          // does; this one plays in the top view.
           nlohmann::json level;
           std::ifstream(dir / "Scenes/Lv 1.scene.json") >> level;
-          level["objects"].push_back(
-              {{"name", "Cameras"},
-               {"components", {{{"type", "CameraControl"}}}},
-               {"children", {{{"name", "CM_LookFocus"}, {"components", {{{"type", "VirtualCamera"}}}}}}}});
+          auto cam = [](const char* name) {
+            return nlohmann::json{{"name", name}, {"components", {{{"type", "VirtualCamera"}}}}};
+          };
+          level["objects"].push_back({{"name", "Cameras"},
+                                      {"components", {{{"type", "CameraControl"}}}},
+                                      {"children", {cam("CM_LookFocus"), cam("CM_TopView")}}});
+          level["objects"].push_back({{"name", "TargetGroup"}, {"components", {{{"type", "TargetGroup"}}}}});
+          for (auto& o : level["objects"])
+            if (o.value("name", "") == "LevelSetting") o["components"][0]["cameraType"] = "CM_TopView";
           std::ofstream(dir / "Scenes/Lv 1.scene.json") << level.dump();
           nlohmann::json build = {{"scenes", {"Mends", "ShopScene"}}};
           for (int n = 1; n <= 6; ++n) {
@@ -235,6 +242,14 @@ TEST_F(LuckySkinPanelTest, OpensOnTheStageWithTheOfferWorn) {
   EXPECT_EQ(UIPanelManager::Instance().StackNames(), Strings{"GamePlayPanel"});
   EXPECT_EQ(CatColor(), MatColor("Skins/002/CatMat"));
   EXPECT_EQ(CatModel().rfind("Polka Bow", 0), 0u) << CatModel();
+  // Seen as it was left: through the level's camera, its group on the pets.
+  EXPECT_EQ(CameraControl::Instance()->GetCurCamera(), CameraType::CM_TopView);
+  EXPECT_NE(engine::GameObject::Find("Cameras/CM_TopView"), nullptr);
+  EXPECT_EQ(engine::GameObject::Find("Cameras/CM_LookFocus"), nullptr);
+  auto* group = engine::GameObject::Find("TargetGroup")->GetComponent<engine::TargetGroup>();
+  ASSERT_GE(group->targets.size(), 2u);
+  EXPECT_EQ(group->targets[0].target.get(), engine::GameObject::Find("catNdog/Cat")->transform());
+  EXPECT_EQ(group->targets[1].target.get(), engine::GameObject::Find("catNdog/Dog")->transform());
 }
 
 TEST_F(LuckySkinPanelTest, DeclineButtonAppearsAfterItsDelayAtEveryOpening) {
@@ -390,4 +405,21 @@ TEST_F(LuckySkinPanelTest, NoSkinLeftClosesAtOnce) {
   EXPECT_TRUE(Shown(p));
   EXPECT_EQ(p->luckySkin->ID, "010");
   EXPECT_EQ(SceneName(), "ShopScene");
+}
+
+// A stage without the pets (a broken scene file) never dresses anything: closing the panel brings
+// the level back in the stored skins, not in the preview.
+TEST_F(LuckySkinPanelTest, StageWithoutPetsLeavesTheLevelInTheStoredSkins) {
+  std::ofstream(dir_ / "Scenes/ShopScene.scene.json")
+      << R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]}]})";
+  OpenLevel();
+  LuckySkinPanel& p = Push();
+  EXPECT_EQ(SceneName(), "ShopScene");
+  EXPECT_TRUE(Skins().LuckyInit);
+  UIPanelManager::Instance().PopPanel();
+  RunFrames(3);
+  EXPECT_EQ(SceneName(), "Lv 3");
+  EXPECT_FALSE(Skins().LuckyInit);
+  EXPECT_EQ(CatModel(), "") << "the offered hat is not put on the level's pets";
+  EXPECT_EQ(p.MainCanvas.get(), nullptr);
 }

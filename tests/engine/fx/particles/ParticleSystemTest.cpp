@@ -231,6 +231,29 @@ TEST_F(ParticleSystemTest, MovesInWorldSpaceUnderScaledGravityAndRepeatsWithItsS
   EXPECT_EQ(run(0.5f), p);
 }
 
+// A spray moved under another parent (a tap's water handed to a pet's head) emits from and along
+// that parent as it moves and turns, and its hits reach the hit object's components.
+TEST_F(ParticleSystemTest, ASprayUnderAMovedParentEmitsFromItAndHitsWhatItFaces) {
+  ParticleSystem* ps = Spray();
+  ps->lifetimeLoss = 1;
+  ps->gameObject()->SetActive(true);
+  GameObject* head = GameObject::Create("Head");
+  ps->transform()->SetParent(head->transform());
+  ps->transform()->SetLocalPosition(Vector3::zero());
+  ps->transform()->SetLocalRotation(Quaternion::identity());
+  head->transform()->SetPosition({20, 0, 0});
+  head->transform()->SetRotation(Quaternion::Euler(0, 90, 0));  // facing +X
+  GameObject* target = Box("Target", {24, 0, 0}, {0.5f, 2, 2});
+  auto* rec = target->AddComponent<Recorder>();
+  GameObject* old = Box("Old", {0, 0, 4}, {2, 2, 0.5f});
+  auto* oldRec = old->AddComponent<Recorder>();
+  ps->Clear();
+  Steps(40);
+  EXPECT_GT(rec->Count("Particle Spray"), 10);
+  EXPECT_EQ(oldRec->Count("Particle Spray"), 0) << "nothing comes from where the spray was";
+  for (const Particle& p : ps->particles()) EXPECT_GT(p.position.x, 19.5f);
+}
+
 TEST_F(ParticleSystemTest, APaletteColoursEachParticleWithOneOfItsColoursAndLeavesNoOtherSequence) {
   auto burst = [&](std::vector<Color> palette) {
     SceneManager::Shutdown();
