@@ -1,7 +1,6 @@
 #include "Nest.h"
 
 #include <algorithm>
-#include <string_view>
 
 #include "engine/core/GameObject.h"
 #include "engine/fx/MeshRenderer.h"
@@ -13,19 +12,7 @@
 #include "game/core/GameControl.h"
 #include "game/core/Messenger.h"
 #include "game/core/StringMgr.h"
-
-namespace {
-
-// Matched by registered name: the growing plants are another part of the game.
-bool HasPlantAbove(const engine::GameObject* go) {
-  constexpr std::string_view kPlant = "PlantGrow";
-  for (; go; go = go->transform()->parent() ? go->transform()->parent()->gameObject() : nullptr)
-    for (auto* c : go->GetComponents<engine::Component>())
-      if (engine::ComponentRegistry::NameOf(*c) == kPlant) return true;
-  return false;
-}
-
-}  // namespace
+#include "game/mechanisms/PlantGrow.h"
 
 void Nest::Reflect(engine::FieldTable<Nest>& t) {
   t.Field("suitAnimal", &Nest::suitAnimal);
@@ -56,7 +43,7 @@ void Nest::OnTriggerEnter(engine::Collider* other) {
     Accept(animal);
     return;
   }
-  if (HasPlantAbove(entering)) Messenger::Broadcast(StringMgr::GetWinCondition);
+  if (entering->GetComponentInParent<PlantGrow>()) Messenger::Broadcast(StringMgr::GetWinCondition);
 }
 
 void Nest::Accept(AnimalAction* animal) {

@@ -29,6 +29,7 @@
 #include "game/mechanisms/GuideArrow.h"
 #include "game/mechanisms/Nest.h"
 #include "game/mechanisms/PoolMgr.h"
+#include "game/mechanisms/SlingShotBall.h"
 #include "game/mechanisms/TriggerDisable.h"
 #include "game/pets/LockObjectBase.h"
 #include "game/pets/TouchMove.h"
@@ -52,10 +53,10 @@ class PropsTest : public testing_support::GameLevelTest {
     GameLevelTest::SetUp();
     Messenger::ClearAllDelegate();
     engine::Tween::KillAll();
-    StartGameLevel(
-        TETHERED_TEST_DATA_DIR "/data/props",
-        {"Systems", "Pets", "Locks", "Props", "Characters", "UI", "Skins", "TempMat", "UIPanelTypeJson.json"},
-        "props");
+    StartGameLevel(TETHERED_TEST_DATA_DIR "/data/props",
+                   {"Systems", "Pets", "Locks", "Props", "Characters", "Mechanisms", "UI", "Skins", "TempMat",
+                    "UIPanelTypeJson.json"},
+                   "props");
     GameControl::keyboardShortcuts = false;
     engine::Screen::width = 1080;
     engine::Screen::height = 1920;
@@ -166,6 +167,16 @@ TEST_F(PropsTest, CollectorsTakeACoinOnceAndAnythingElseLeavesIt) {
     EXPECT_TRUE(Collected(coin));
     Put(Obj(c.who), {-14, 0.35f, 10});
   }
+  // A slingshot ball loaded where a coin stands.
+  CoinAction* coin = NewCoin({-6, 0, 30});
+  GameObject* ball =
+      engine::InstantiateTemplate("Mechanisms/SlingBall", {-6, 0.6f, 30}, engine::Quaternion::identity());
+  ASSERT_NE(ball, nullptr);
+  ball->AddComponent<SlingShotBall>();
+  const int before = Coins();
+  RunFrames(3);
+  EXPECT_EQ(Coins(), before + 1);
+  EXPECT_TRUE(Collected(coin));
 }
 
 TEST_F(PropsTest, ACoinTouchedByTwoCollectorsAtOnceCountsOnce) {
@@ -227,6 +238,22 @@ TEST_F(PropsTest, TheSameAnimalTwiceCountsOnceAndSettlesOnTheTargetPoint) {
   Put(duck, nest + Vector3{0, 0, 6});
   Put(duck, nest + Vector3{0, 0.1f, 0});
   EXPECT_EQ(Count(Take(), "GetWinCondition[]"), 1);
+}
+
+TEST_F(PropsTest, AGrowingPlantCountsOnEveryEntry) {
+  // The dog carries a plant two units to its side, as a following lock does.
+  GameObject* plant = engine::InstantiateTemplate("Mechanisms/Plant", Dog()->transform());
+  ASSERT_NE(plant, nullptr);
+  plant->transform()->SetLocalPosition({2, -0.45f, 0});
+  const Vector3 nest = Obj("DuckNest")->transform()->position() + Vector3{-2, 0.45f, 0};
+  for (int entry = 1; entry <= 2; ++entry) {
+    SCOPED_TRACE(entry);
+    Put(Dog()->gameObject(), nest);
+    EXPECT_EQ(Count(Take(), "GetWinCondition[]"), 1);
+    Put(Dog()->gameObject(), nest + Vector3{0, 0, 6}, 5);
+  }
+  EXPECT_TRUE(Obj("DuckNest")->GetComponent<Nest>()->animals.empty());
+  EXPECT_FALSE(Failed());
 }
 
 TEST_F(PropsTest, WithoutATargetPointAnAcceptedAnimalIsNeitherMovedNorGreeted) {
