@@ -190,10 +190,12 @@ TEST_F(PropsTest, ACoinTouchedByTwoCollectorsAtOnceCountsOnce) {
   EXPECT_EQ(Coins(), 1);
   EXPECT_EQ(Count(seen, "audio: Audio/Coin"), 1);
   EXPECT_TRUE(Collected(Obj("Coin")->GetComponent<CoinAction>()));
-  // Out and back in: collected for the life of the scene.
+  // Collected for the life of the scene, even with its collider switched on again.
+  Obj("Coin")->GetComponent<engine::Collider>()->SetEnabled(true);
   Put(Cat()->gameObject(), {0, 0.45f, 0}, 5);
   Put(Cat()->gameObject(), spot + Vector3{0, 0.45f, 0});
   EXPECT_EQ(Coins(), 1);
+  EXPECT_EQ(Count(Take(), "audio: Audio/Coin"), 0);
 }
 
 // ---- nests
