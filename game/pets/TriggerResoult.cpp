@@ -32,15 +32,6 @@
 
 namespace {
 
-// The object or one of its parents carries a component registered as `type` (a placeholder of a
-// type this build does not know counts too).
-bool BelongsTo(const engine::GameObject* go, std::string_view type) {
-  for (; go; go = go->transform()->parent() ? go->transform()->parent()->gameObject() : nullptr)
-    for (auto* c : go->GetComponents<engine::Component>())
-      if (engine::ComponentRegistry::NameOf(*c) == type) return true;
-  return false;
-}
-
 void FaceHorizontally(engine::Transform* who, engine::Vector3 point) {
   engine::Vector3 dir = engine::Vector3::ProjectOnPlane(point - who->position(), engine::Vector3::up());
   if (dir != engine::Vector3::zero()) who->SetRotation(engine::Quaternion::LookRotation(dir));
