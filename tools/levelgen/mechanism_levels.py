@@ -1,0 +1,309 @@
+#!/usr/bin/env python3
+"""Writes the mechanism levels 6-10 (and the older designs of 9 and 10) into assets/Scenes.
+
+Every level shares one frame (systems, level setting, camera rig, lawn, fence, pair); each
+level function adds its own puzzle. Run from the repository root; the scene files are the output
+and are committed, so edit here and run again rather than editing the scenes by hand.
+"""
+import json
+import os
+import sys
+
+CAMERA_TYPES = ["CM_LookForward", "CM_LookLeft", "CM_LookFocus", "CM_Bowling", "CM_BalloonView",
+                "CM_StropView", "CM_TopView", "CM_ShopView"]
+
+
+class Scene:
+    def __init__(self):
+        self.objects = []
+        self.next_id = 100
+
+    def add(self, obj):
+        if "id" not in obj:
+            obj["id"] = self.next_id
+            self.next_id += 1
+        self.objects.append(obj)
+        return obj["id"]
+
+    def template(self, path, name, pos, rot=None, scale=None, components=None, **extra):
+        tr = {"position": list(pos)}
+        if rot is not None:
+            tr["rotation"] = list(rot)
+        if scale is not None:
+            tr["scale"] = list(scale)
+        obj = {"template": path, "name": name, "transform": tr}
+        if components:
+            obj["components"] = components
+        obj.update(extra)
+        return self.add(obj)
+
+    def shape(self, name, mesh, pos, scale, color, rot=None, collider=False, layer=None, gloss=None):
+        tr = {"position": list(pos), "scale": list(scale)}
+        if rot is not None:
+            tr["rotation"] = list(rot)
+        mat = {"color": color}
+        if gloss is not None:
+            mat["floats"] = {"_Glossiness": gloss}
+        comps = [{"type": "MeshRenderer", "mesh": mesh, "materials": [mat]}]
+        if collider:
+            comps.append({"type": "BoxCollider"})
+        obj = {"name": name, "transform": tr, "components": comps}
+        if layer is not None:
+            obj["layer"] = layer
+        return self.add(obj)
+
+
+def vcam(name, group_id, offset, framing, look_at=(0, 0.4, 1.5)):
+    return {"name": name, "active": False,
+            "components": [{"type": "VirtualCamera", "follow": {"ref": group_id}, "lookAt": {"ref": group_id},
+                            "followOffset": list(offset), "groupFramingSize": framing,
+                            "lookAtOffset": list(look_at)}]}
+
+
+def frame(camera_type, wins, area, lawn="#8bd17c", pair_pos=(0, 0, 0), cams=None, sun=(50, -30, 0)):
+    """The parts every level has. `area` is (xmin, xmax, zmin, zmax) of the fenced lawn."""
+    s = Scene()
+    x0, x1, z0, z1 = area
+    cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+    w, d = x1 - x0, z1 - z0
+    s.add({"id": 1, "template": "Systems/MainCamera", "transform": {"position": [0, 5, -9], "rotation": [20, 0, 0]},
+           "components": [{"type": "CameraBrain"}]})
+    s.add({"id": 2, "template": "Systems/GameSystems"})
+    s.add({"id": 3, "name": "LevelSetting",
+           "components": [{"type": "LevelSetting", "cameraType": camera_type, "WinConditionsNum": wins}]})
+    offsets = {
+        "CM_LookForward": ((0, 5.2, -9.5), 0.45, (0, 0.4, 1.8)),
+        "CM_LookLeft": ((-8, 5, -5), 0.45, (0, 0.4, 0)),
+        "CM_LookFocus": ((0, 3.2, -6), 0.6, (0, 0.4, 0.5)),
+        "CM_Bowling": ((0, 4.5, -9.5), 0.4, (0, 0.5, 4)),
+        "CM_BalloonView": ((0, 3, -13), 0.3, (0, 2, 0)),
+        "CM_StropView": ((0, 4, -11), 0.4, (0, 1.5, 0)),
+        "CM_TopView": ((0, 13, -7), 0.35, (0, 0, 2)),
+        "CM_ShopView": ((0, 2.2, -5), 0.7, (0, 0.4, 0)),
+    }
+    if cams:
+        offsets.update(cams)
+    s.add({"id": 4, "name": "Cameras", "components": [{"type": "CameraControl"}],
+           "children": [dict(vcam(n, 5, *offsets[n]), id=40 + i) for i, n in enumerate(CAMERA_TYPES)]})
+    s.add({"id": 5, "name": "TargetGroup", "components": [{"type": "TargetGroup"}]})
+    s.add({"id": 6, "name": "Sun", "transform": {"rotation": list(sun)},
+           "components": [{"type": "Light", "lightType": "Directional", "intensity": 1.0, "color": "#fff4e0"}]})
+    s.add({"id": 7, "name": "Ground", "layer": 9, "transform": {"position": [cx, 0, cz], "scale": [6, 1, 6]},
+           "components": [{"type": "MeshRenderer", "mesh": "Plane", "materials": [{"color": "#7cc46e"}]},
+                          {"type": "BoxCollider", "size": [10, 0.2, 10], "center": [0, -0.1, 0]}]})
+    s.add({"id": 8, "name": "Lawn", "layer": 9, "transform": {"position": [cx, 0.01, cz], "scale": [w / 10, 1, d / 10]},
+           "components": [{"type": "MeshRenderer", "mesh": "Plane", "materials": [{"color": lawn}]}]})
+    s.add({"id": 9, "template": "Pets/CatNDog", "transform": {"position": list(pair_pos)}})
+    fence(s, area)
+    return s
+
+
+def fence(s, area):
+    """A low picket fence round the lawn, with tall invisible walls so no head leaves it."""
+    x0, x1, z0, z1 = area
+    cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+    w, d = x1 - x0, z1 - z0
+    sides = [("FenceBack", (cx, z1), (w, 0.3), True), ("FenceFront", (cx, z0), (w, 0.3), True),
+             ("FenceLeft", (x0, cz), (0.3, d), False), ("FenceRight", (x1, cz), (0.3, d), False)]
+    for name, (px, pz), (sx, sz), along_x in sides:
+        s.add({"name": name, "layer": 11, "transform": {"position": [px, 0.8, pz], "scale": [sx, 1.6, sz]},
+               "components": [{"type": "BoxCollider"}]})
+        rail_color = "#ffffff"
+        s.shape(name + "Rail", "Cube", (px, 0.35, pz), (sx if along_x else 0.08, 0.08, 0.08 if along_x else sz), rail_color)
+        length = sx if along_x else sz
+        n = max(2, int(length / 0.8))
+        if name == "FenceFront":
+            continue  # the camera side stays open to the eye; its wall still holds the pets
+        for i in range(n + 1):
+            t = -length / 2 + i * length / n
+            ppos = (px + t, 0.3, pz) if along_x else (px, 0.3, pz + t)
+            s.shape(f"{name}Post{i}", "Cube", ppos, (0.1, 0.6, 0.1), "#fdf6e3")
+
+
+def tree(s, name, x, z, h=1.6, crown="#3fae5a"):
+    s.shape(name + "Trunk", "Cylinder", (x, h / 2, z), (0.25, h / 2, 0.25), "#8b5a2f")
+    s.shape(name + "Crown", "Sphere", (x, h + 0.4, z), (1.3, 1.2, 1.3), crown, gloss=0.1)
+
+
+def flowers(s, name, spots):
+    colors = ["#ff7eb6", "#ffd23f", "#ffffff", "#b38cff", "#ff8c42"]
+    for i, (x, z) in enumerate(spots):
+        s.shape(f"{name}Stem{i}", "Cylinder", (x, 0.12, z), (0.03, 0.12, 0.03), "#3f8f3a")
+        s.shape(f"{name}Bloom{i}", "Sphere", (x, 0.27, z), (0.16, 0.1, 0.16), colors[i % len(colors)])
+
+
+def bush(s, name, x, z, r=0.6, color="#4fb360"):
+    s.shape(name, "Sphere", (x, r * 0.5, z), (r * 2, r * 1.2, r * 2), color, gloss=0.1)
+
+
+LEVELS = {}
+
+
+def level(name):
+    def wrap(fn):
+        LEVELS[name] = fn
+        return fn
+    return wrap
+
+
+@level("Lv 6")
+def lv6():
+    # The balloon only fills while the dog holds the post on its left: the cat bites the string
+    # second, rides up, and is steered right over the fence into the hoop.
+    s = frame("CM_LookForward", 1, (-4.5, 10.5, -3, 4),
+              cams={"CM_LookForward": ((0, 2.5, -9), 0.35, (0, 0.4, 0)),
+                    "CM_Bowling": ((0, 2.5, -13), 0.3, (0, 1.8, 0))})
+    s.template("Mechanisms/Balloon", "Balloon", (2.1, 1.6, 0))
+    s.template("Locks/DoubleLockPost", "Post", (-2.1, 0, 0))
+    s.template("Mechanisms/BalloonGoal", "Goal", (8, 6.6, 0))
+    s.shape("GoalPole", "Cylinder", (8, 2.7, 0.6), (0.15, 2.7, 0.15), "#ffffff")
+    tree(s, "TreeL", -3.6, 3.0)
+    tree(s, "TreeR", 3.4, 3.2, h=1.3, crown="#58c06a")
+    bush(s, "BushA", -0.4, 3.3)
+    flowers(s, "Bed", [(-3.8, 0.8), (-3.4, 1.4), (3.8, 0.6), (3.6, -1.2), (0.2, 2.4), (-0.6, 2.6)])
+    for i, (x, y, c) in enumerate([(-1.5, 5.5, "#ffffff"), (3.5, 7, "#ffffff")]):
+        s.shape(f"Cloud{i}", "Sphere", (x, y, 6), (2.4, 0.9, 0.8), c)
+    return s
+
+
+@level("Lv 7")
+def lv7():
+    # Both heads hold the slingshot's handles from the start; the pull has to be straight back,
+    # since the hedges either side of the lane swallow a crooked shot. Three balls for three pins.
+    s = frame("CM_LookForward", 3, (-4, 4, -2.5, 9.5), pair_pos=(0, 0, 0.55),
+              cams={"CM_LookForward": ((0, 4.6, -10.5), 0.45, (0, 0.4, 3.2)),
+                    "CM_Bowling": ((0, 4, -9), 0.45, (0, 0, 4)),
+                    "CM_TopView": ((0, 13, -7), 0.3, (0, 0, 3))})
+    s.template("Mechanisms/SlingShot", "SlingShot", (0, 1.1, 0))
+    for name, (x, z) in [("Pin1", (0, 7)), ("Pin2", (-0.45, 7.7)), ("Pin3", (0.45, 7.7))]:
+        s.template("Mechanisms/BowlingPin", name, (x, 0, z))
+    s.shape("Lane", "Cube", (0, 0.015, 5), (1.8, 0.02, 7), "#f3d9a4")
+    for side, x in [("L", -1.6), ("R", 1.6)]:
+        for i, z in enumerate([3.5, 5.0, 6.5, 8.0]):
+            bush(s, f"Hedge{side}{i}", x, z, r=0.45, color="#3f9e50" if i % 2 else "#4fb360")
+    s.shape("Backboard", "Cube", (0, 0.5, 9.0), (3, 1, 0.2), "#e0463c")
+    s.shape("BackboardStripe", "Cube", (0, 0.7, 8.88), (3, 0.15, 0.05), "#ffffff")
+    tree(s, "TreeL", -3.2, 8.5)
+    tree(s, "TreeR", 3.2, 8.0, h=1.3, crown="#58c06a")
+    flowers(s, "Bed", [(-3.2, 1), (-2.8, 2.2), (3.0, 1.5), (2.6, 3.2), (-3.4, 5), (3.4, 5.5)])
+    return s
+
+
+@level("Lv 8")
+def lv8():
+    # The cat starts on the paint roller; the deck to paint lies along the right, so the cat rolls
+    # right while the dog, on the rope behind, must not be dragged across the fresh paint.
+    s = frame("CM_LookForward", 1, (-3.5, 4.5, -2.5, 3),
+              cams={"CM_LookForward": ((0, 3.6, -6.5), 0.5, (0, 0.2, 0.6))})
+    s.template("Locks/PaintRoller", "Roller", (0.95, 0, 0))
+    s.template("Mechanisms/PaintFloor", "Deck", (1.8, 0, 0), scale=(0.6, 1, 0.2))
+    s.shape("DeckBorder", "Cube", (1.8, 0.005, 0), (3.3, 0.01, 1.2), "#b98552")
+    for i, c in enumerate(["#ff5d7a", "#4fd1ff", "#ffc83d"]):
+        s.shape(f"PaintPot{i}", "Cylinder", (3.7, 0.2, 1.6 - i * 0.5), (0.35, 0.2, 0.35), c)
+    s.shape("Shed", "Cube", (-2.2, 0.9, 2.3), (1.8, 1.8, 1.2), "#f3e6d0")
+    s.shape("ShedRoof", "Cube", (-2.2, 1.9, 2.3), (2.1, 0.25, 1.5), "#e0463c")
+    s.shape("ShedDoor", "Cube", (-2.2, 0.6, 1.68), (0.6, 1.1, 0.05), "#8b5a2f")
+    tree(s, "Tree", 3.4, 2.5, h=1.2)
+    flowers(s, "Bed", [(-3.0, -1.5), (-2.6, -0.8), (-0.6, 2.4), (0.4, 2.6), (2.4, 2.4)])
+    return s
+
+
+def water_level(mirror, fires):
+    m = -1 if mirror else 1
+    s = frame("CM_LookForward", len(fires), (-4, 4, -2.5, 5),
+              cams={"CM_LookForward": ((0, 3.8, -7.5), 0.45, (0, 0.3, 1.2))})
+    s.template("Mechanisms/Faucet", "Faucet", (-2.05 * m, 0, 0))
+    for i, (x, z) in enumerate(fires):
+        s.template("Mechanisms/Fire", "Campfire" if len(fires) == 1 else f"Campfire{i + 1}", (x * m, 0, z))
+    s.shape("Path", "Cube", (0, 0.012, 1.6), (1.2, 0.02, 3.4), "#e8c98f")
+    s.shape("Cottage", "Cube", (2.6 * m, 0.9, 4.0), (2, 1.8, 1.2), "#f7e1c4")
+    s.shape("CottageRoof", "Cube", (2.6 * m, 1.95, 4.0), (2.3, 0.3, 1.5), "#5a7be0")
+    s.shape("CottageWindow", "Cube", (2.6 * m, 1.0, 3.38), (0.6, 0.5, 0.04), "#9fd3f0")
+    tree(s, "Tree", -3.0 * m, 4.0)
+    bush(s, "BushA", 3.4 * m, 1.2)
+    flowers(s, "Bed", [(-3.4 * m, 2.2), (-2.8 * m, 2.6), (3.4 * m, -1.6), (-0.9 * m, 4.2), (0.9 * m, 4.3)])
+    return s
+
+
+@level("Lv 9")
+def lv9():
+    # The tap's water comes out of the other pet's mouth: the dog bites the tap so the cat, facing
+    # the campfire, can put it out.
+    return water_level(False, [(0.95, 3.0)])
+
+
+@level("Old Lv 9")
+def old_lv9():
+    # The same tap on the cat's side: now the cat bites it and the dog is the one that sprays.
+    return water_level(True, [(0.95, 3.0)])
+
+
+def field(s, name, x, z):
+    """A wheat field waiting for its scarecrow: the barrow rolled into it plants one."""
+    s.shape(name + "Soil", "Cube", (x, 0.02, z), (1.8, 0.04, 1.8), "#a0703c")
+    for i in range(3):
+        s.shape(f"{name}Row{i}", "Cube", (x - 0.6 + i * 0.6, 0.08, z), (0.25, 0.1, 1.6), "#e8c34a")
+    s.add({"name": name, "transform": {"position": [x, 0.5, z]},
+           "components": [{"type": "TriggerResoult", "triggerResult": "TriggerBarrowWin"},
+                          {"type": "BoxCollider", "isTrigger": True, "size": [1.6, 1, 1.6]}]})
+
+
+def pond(s, name, x, z, sx, sz):
+    """Water a head must never touch: steering the pets into it loses the level."""
+    s.shape(name + "Rim", "Cylinder", (x, 0.02, z), (sx + 0.3, 0.02, sz + 0.3), "#c9b48a")
+    s.shape(name, "Cylinder", (x, 0.04, z), (sx, 0.02, sz), "#4fb4ff", gloss=0.8)
+    s.add({"name": name + "Edge", "transform": {"position": [x, 0.45, z]},
+           "components": [{"type": "TriggerResoult", "triggerResult": "TriggerFail"},
+                          {"type": "BoxCollider", "isTrigger": True, "size": [sx * 0.9, 0.6, sz * 0.9]}]})
+
+
+def barrow_level(fields, ponds, extra=None):
+    s = frame("CM_TopView", len(fields), (-5, 5, -2.5, 8),
+              cams={"CM_TopView": ((0, 11, -6), 0.3, (0, 0, 2.5))})
+    s.template("Mechanisms/Barrow", "Barrow", (0, 0, 1.7))
+    for i, (x, z) in enumerate(fields):
+        field(s, f"Field{i + 1}", x, z)
+    for i, (x, z, sx, sz) in enumerate(ponds):
+        pond(s, f"Pond{i + 1}", x, z, sx, sz)
+    tree(s, "TreeL", -4.2, 7.2)
+    tree(s, "TreeR", 4.2, 7.4, h=1.3, crown="#58c06a")
+    s.shape("Barn", "Cube", (0, 1.1, 7.6), (2.4, 2.2, 0.8), "#d9483b")
+    s.shape("BarnRoof", "Cube", (0, 2.3, 7.6), (2.7, 0.3, 1.0), "#f3e6d0")
+    s.shape("BarnDoor", "Cube", (0, 0.7, 7.18), (0.9, 1.3, 0.04), "#ffffff")
+    flowers(s, "Bed", [(-4.3, -1.6), (-3.8, -1.1), (4.2, -1.4), (3.7, -0.9), (-4.4, 3.0), (4.4, 2.4)])
+    if extra:
+        extra(s)
+    return s
+
+
+@level("Lv 10")
+def lv10():
+    # Both heads must hold the barrow's handles before it rolls; then it is steered to two fields,
+    # one scarecrow each, round the duck pond in the middle.
+    return barrow_level([(-3, 5), (3, 5)], [(0, 4.6, 1.6, 1.3)])
+
+
+@level("Old Lv 10")
+def old_lv10():
+    # One field behind the pond, one off to the left of the start: the barrow goes left, then
+    # around the water rather than straight up the middle.
+    return barrow_level([(-3.2, 2.2), (0, 6.4)], [(1.2, 4.0, 1.7, 1.2)])
+
+
+def write(root, name, scene):
+    path = os.path.join(root, "assets", "Scenes", name + ".scene.json")
+    with open(path, "w") as f:
+        json.dump({"objects": scene.objects}, f, indent=1)
+        f.write("\n")
+    print("wrote", path)
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else "."
+    for name, fn in LEVELS.items():
+        write(root, name, fn())
+
+
+
+if __name__ == "__main__":
+    main()
