@@ -150,18 +150,17 @@ def level(name):
 def lv6():
     # The balloon only fills while the dog holds the post on its left: the cat bites the string
     # second, rides up, and is steered right over the fence into the hoop.
-    s = frame("CM_LookForward", 1, (-4.5, 10.5, -3, 4),
+    s = frame("CM_LookForward", 1, (-4.5, 4.5, -3, 4),
               cams={"CM_LookForward": ((0, 2.5, -9), 0.35, (0, 0.4, 0)),
                     "CM_Bowling": ((0, 2.5, -13), 0.3, (0, 1.8, 0))})
     s.template("Mechanisms/Balloon", "Balloon", (2.1, 1.6, 0))
     s.template("Locks/DoubleLockPost", "Post", (-2.1, 0, 0))
-    s.template("Mechanisms/BalloonGoal", "Goal", (8, 6.6, 0))
-    s.shape("GoalPole", "Cylinder", (8, 2.7, 0.6), (0.15, 2.7, 0.15), "#ffffff")
+    s.template("Mechanisms/BalloonGoal", "Goal", (8, 21.1, 0))
     tree(s, "TreeL", -3.6, 3.0)
     tree(s, "TreeR", 3.4, 3.2, h=1.3, crown="#58c06a")
     bush(s, "BushA", -0.4, 3.3)
     flowers(s, "Bed", [(-3.8, 0.8), (-3.4, 1.4), (3.8, 0.6), (3.6, -1.2), (0.2, 2.4), (-0.6, 2.6)])
-    for i, (x, y, c) in enumerate([(-1.5, 5.5, "#ffffff"), (3.5, 7, "#ffffff")]):
+    for i, (x, y, c) in enumerate([(-1.5, 5.5, "#ffffff"), (3.5, 7, "#ffffff"), (2, 17.5, "#ffffff"), (6, 23.5, "#ffffff"), (11, 18.5, "#ffffff")]):
         s.shape(f"Cloud{i}", "Sphere", (x, y, 6), (2.4, 0.9, 0.8), c)
     return s
 
@@ -170,7 +169,7 @@ def lv6():
 def lv7():
     # Both heads hold the slingshot's handles from the start; the pull has to be straight back,
     # since the hedges either side of the lane swallow a crooked shot. Three balls for three pins.
-    s = frame("CM_LookForward", 3, (-4, 4, -2.5, 9.5), pair_pos=(0, 0, 0.55),
+    s = frame("CM_LookForward", 3, (-4, 4, -2.5, 9.5), pair_pos=(0, 0, -0.6),
               cams={"CM_LookForward": ((0, 4.6, -10.5), 0.45, (0, 0.4, 3.2)),
                     "CM_Bowling": ((0, 4, -9), 0.45, (0, 0, 4)),
                     "CM_TopView": ((0, 13, -7), 0.3, (0, 0, 3))})
@@ -193,17 +192,17 @@ def lv7():
 def lv8():
     # The cat starts on the paint roller; the deck to paint lies along the right, so the cat rolls
     # right while the dog, on the rope behind, must not be dragged across the fresh paint.
-    s = frame("CM_LookForward", 1, (-3.5, 4.5, -2.5, 3),
+    s = frame("CM_LookForward", 1, (-3.5, 6.5, -2.5, 3),
               cams={"CM_LookForward": ((0, 3.6, -6.5), 0.5, (0, 0.2, 0.6))})
-    s.template("Locks/PaintRoller", "Roller", (0.95, 0, 0))
-    s.template("Mechanisms/PaintFloor", "Deck", (1.8, 0, 0), scale=(0.6, 1, 0.2))
-    s.shape("DeckBorder", "Cube", (1.8, 0.005, 0), (3.3, 0.01, 1.2), "#b98552")
+    s.template("Locks/PaintRoller", "Roller", (2.45, 0, 0))
+    s.template("Mechanisms/PaintFloor", "Deck", (3.6, 0, 0), scale=(0.6, 1, 0.2))
+    s.shape("DeckBorder", "Cube", (3.6, 0.005, 0), (3.3, 0.01, 1.2), "#b98552")
     for i, c in enumerate(["#ff5d7a", "#4fd1ff", "#ffc83d"]):
-        s.shape(f"PaintPot{i}", "Cylinder", (3.7, 0.2, 1.6 - i * 0.5), (0.35, 0.2, 0.35), c)
+        s.shape(f"PaintPot{i}", "Cylinder", (5.6, 0.2, 1.6 - i * 0.5), (0.35, 0.2, 0.35), c)
     s.shape("Shed", "Cube", (-2.2, 0.9, 2.3), (1.8, 1.8, 1.2), "#f3e6d0")
     s.shape("ShedRoof", "Cube", (-2.2, 1.9, 2.3), (2.1, 0.25, 1.5), "#e0463c")
     s.shape("ShedDoor", "Cube", (-2.2, 0.6, 1.68), (0.6, 1.1, 0.05), "#8b5a2f")
-    tree(s, "Tree", 3.4, 2.5, h=1.2)
+    tree(s, "Tree", 5.4, 2.5, h=1.2)
     flowers(s, "Bed", [(-3.0, -1.5), (-2.6, -0.8), (-0.6, 2.4), (0.4, 2.6), (2.4, 2.4)])
     return s
 
@@ -238,56 +237,42 @@ def old_lv9():
     return water_level(True, [(0.95, 3.0)])
 
 
-def field(s, name, x, z):
-    """A wheat field waiting for its scarecrow: the barrow rolled into it plants one."""
-    s.shape(name + "Soil", "Cube", (x, 0.02, z), (1.8, 0.04, 1.8), "#a0703c")
-    for i in range(3):
-        s.shape(f"{name}Row{i}", "Cube", (x - 0.6 + i * 0.6, 0.08, z), (0.25, 0.1, 1.6), "#e8c34a")
-    s.add({"name": name, "transform": {"position": [x, 0.5, z]},
-           "components": [{"type": "TriggerResoult", "triggerResult": "TriggerBarrowWin"},
-                          {"type": "BoxCollider", "isTrigger": True, "size": [1.6, 1, 1.6]}]})
-
-
-def pond(s, name, x, z, sx, sz):
-    """Water a head must never touch: steering the pets into it loses the level."""
-    s.shape(name + "Rim", "Cylinder", (x, 0.02, z), (sx + 0.3, 0.02, sz + 0.3), "#c9b48a")
-    s.shape(name, "Cylinder", (x, 0.04, z), (sx, 0.02, sz), "#4fb4ff", gloss=0.8)
-    s.add({"name": name + "Edge", "transform": {"position": [x, 0.45, z]},
-           "components": [{"type": "TriggerResoult", "triggerResult": "TriggerFail"},
-                          {"type": "BoxCollider", "isTrigger": True, "size": [sx * 0.9, 0.6, sz * 0.9]}]})
-
-
-def barrow_level(fields, ponds, extra=None):
-    s = frame("CM_TopView", len(fields), (-5, 5, -2.5, 8),
-              cams={"CM_TopView": ((0, 11, -6), 0.3, (0, 0, 2.5))})
-    s.template("Mechanisms/Barrow", "Barrow", (0, 0, 1.7))
-    for i, (x, z) in enumerate(fields):
-        field(s, f"Field{i + 1}", x, z)
-    for i, (x, z, sx, sz) in enumerate(ponds):
-        pond(s, f"Pond{i + 1}", x, z, sx, sz)
-    tree(s, "TreeL", -4.2, 7.2)
-    tree(s, "TreeR", 4.2, 7.4, h=1.3, crown="#58c06a")
-    s.shape("Barn", "Cube", (0, 1.1, 7.6), (2.4, 2.2, 0.8), "#d9483b")
-    s.shape("BarnRoof", "Cube", (0, 2.3, 7.6), (2.7, 0.3, 1.0), "#f3e6d0")
-    s.shape("BarnDoor", "Cube", (0, 0.7, 7.18), (0.9, 1.3, 0.04), "#ffffff")
-    flowers(s, "Bed", [(-4.3, -1.6), (-3.8, -1.1), (4.2, -1.4), (3.7, -0.9), (-4.4, 3.0), (4.4, 2.4)])
-    if extra:
-        extra(s)
+def wheat_level(fields, pair_pos, area=(-4.5, 4.5, -2.5, 7.5)):
+    s = frame("CM_LookForward", len(fields), area, lawn="#9ccf6e", pair_pos=pair_pos,
+              cams={"CM_LookForward": ((0, 7, -7), 0.2, (0, 0, 2.5)),
+                    "CM_TopView": ((0, 10, -5), 0.3, (0, 0, 1.5))})
+    for i, (x, z, yaw) in enumerate(fields):
+        name = "Field" if len(fields) == 1 else f"Field{i + 1}"
+        w, d = (2.4, 2.6) if yaw == 0 else (2.6, 2.4)
+        s.shape(name + "Soil", "Cube", (x, 0.012, z), (w, 0.01, d), "#a98456")
+        s.template("Mechanisms/WheatField", name, (x, 0, z), rot=(0, yaw, 0), scale=(0.45, 1, 0.7))
+    s.shape("Barn", "Cube", (-3.2, 1.1, 6.6), (2.2, 2.2, 1.2), "#d9483b")
+    s.shape("BarnRoof", "Cube", (-3.2, 2.35, 6.6), (2.5, 0.3, 1.5), "#f3e6d0")
+    s.shape("BarnDoor", "Cube", (-3.2, 0.7, 5.98), (0.9, 1.3, 0.04), "#ffffff")
+    s.shape("ScarecrowPole", "Cylinder", (3.6, 0.8, 6.4), (0.08, 0.8, 0.08), "#8b5a2f")
+    s.shape("ScarecrowShirt", "Cube", (3.6, 1.3, 6.4), (0.5, 0.45, 0.2), "#4a90d9")
+    s.shape("ScarecrowArms", "Cube", (3.6, 1.4, 6.4), (1.2, 0.08, 0.08), "#8b5a2f")
+    s.shape("ScarecrowHead", "Sphere", (3.6, 1.75, 6.4), (0.35, 0.35, 0.35), "#f3d9a4")
+    s.shape("ScarecrowHat", "Cylinder", (3.6, 1.95, 6.4), (0.5, 0.05, 0.5), "#e8c34a")
+    tree(s, "Tree", 1.0, 6.8, h=1.3, crown="#58c06a")
+    flowers(s, "Bed", [(-4.0, -1.6), (-3.6, -1.0), (4.0, -1.4), (3.6, -0.8), (-4.0, 0.4), (4.1, 0.6)])
     return s
 
 
 @level("Lv 10")
 def lv10():
-    # Both heads must hold the barrow's handles before it rolls; then it is steered to two fields,
-    # one scarecrow each, round the duck pond in the middle.
-    return barrow_level([(-3, 5), (3, 5)], [(0, 4.6, 1.6, 1.3)])
+    # The rope between the pets mows the wheat: spread the pets wide, then walk them up the field
+    # side by side so the rope sweeps it.
+    return wheat_level([(0, 2.6, 0)], (0, 0, -1.2))
 
 
 @level("Old Lv 10")
 def old_lv10():
-    # One field behind the pond, one off to the left of the start: the barrow goes left, then
-    # around the water rather than straight up the middle.
-    return barrow_level([(-3.2, 2.2), (0, 6.4)], [(1.2, 4.0, 1.7, 1.2)])
+    # The field lies off to the left behind a bush: the pets walk up past the bush, then turn left
+    # side by side so the rope sweeps the field rather than trailing through one row.
+    s = wheat_level([(-2.2, 4.2, 90)], (0.6, 0, -1.2), area=(-5, 5, -2.5, 7.5))
+    bush(s, "BushMiddle", -1.6, 1.2, r=0.7)
+    return s
 
 
 def write(root, name, scene):
