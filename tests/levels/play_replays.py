@@ -5,7 +5,8 @@
 
 A level is a scene of ASSETS/Config/build.json named "Lv N" or "Old Lv N". Each must have
 REPLAYS/<scene>.win.json, which has to end in "GameWin" with the win panel on the stack, and may
-have <scene>.fail.json, which has to end in "GameFail" with the lose panel on the stack. A run
+have <scene>.fail.json, which has to end in a fail (the "level_failed" report) with the lose panel
+on the stack. A run
 plays until its last step is done plus SETTLE seconds (room for delayed wins and the win panel's
 delay). A replay without a level in the build list is an error too. Logs go to OUT/<scene>.*.jsonl.
 """
@@ -51,7 +52,8 @@ def play(sim, assets, replay, scene, kind, out):
             problems.append(f"{name}: warning at {l['t']} s: {l['text']}")
     bus = [l for l in lines if l["kind"] == "bus"]
     won = [l["t"] for l in bus if l["name"] == "GameWin"]
-    lost = [l["t"] for l in bus if l["name"] == "GameFail"]
+    # A fail has no bus event of its own: the controller reports it and pushes the lose panel.
+    lost = [l["t"] for l in lines if l["kind"] == "analytics" and l["name"] == "level_failed"]
     end = lines[-1] if lines and lines[-1]["kind"] == "end" else None
     panels = end["panels"] if end else []
     if kind == "win":
@@ -59,15 +61,16 @@ def play(sim, assets, replay, scene, kind, out):
             problems.append(f"{name}: the level was not won (no GameWin); panels at the end {panels}")
         if lost:
             problems.append(f"{name}: the level was lost at {lost[0]} s")
-        if not panels or panels[-1] != "GameWinPanel":
-            problems.append(f"{name}: the win panel is not on top at the end: {panels}")
+        # Every third level the lucky-skin panel opens over it.
+        if "GameWinPanel" not in panels:
+            problems.append(f"{name}: the win panel is not on the stack at the end: {panels}")
     else:
         if not lost:
-            problems.append(f"{name}: the level was not lost (no GameFail); panels at the end {panels}")
+            problems.append(f"{name}: the level was not lost (no level_failed); panels at the end {panels}")
         if won:
             problems.append(f"{name}: the level was won at {won[0]} s")
-        if not panels or panels[-1] != "GameLosePanel":
-            problems.append(f"{name}: the lose panel is not on top at the end: {panels}")
+        if "GameLosePanel" not in panels:
+            problems.append(f"{name}: the lose panel is not on the stack at the end: {panels}")
     scenes = [l["name"] for l in lines if l["kind"] == "scene"]
     if scenes[:1] != [scene]:
         problems.append(f"{name}: the run started in {scenes[:1]}, not in '{scene}'")

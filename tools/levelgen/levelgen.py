@@ -12,7 +12,8 @@ A level file:
 `at` is [x, z] on the ground (y 0), or [x, y, z]; every other key of an object is written as it
 is (components overrides, rotation, children). `area` is the inside of the walls, centred on the
 origin; the pair starts at the origin. `cameras` may override a virtual camera's followOffset by
-name. Objects get ids from 100 up unless they give one.
+name, `framing` its groupFramingSize. `frame` names objects the cameras keep in view besides the
+pets ([name, weight, radius]). Objects get ids from 100 up unless they give one.
 """
 import json
 import os
@@ -79,6 +80,8 @@ def build(level):
     wall = level.get("wall", "#f3e3c3")
     cams = dict(CAMERAS)
     cams.update(level.get("cameras", {}))
+    framing = dict(FRAMING)
+    framing.update(level.get("framing", {}))
     objects = [
         {"id": 1, "template": "Systems/MainCamera", "transform": {"position": [0, 3.6, -7.5], "rotation": [24, 0, 0]},
          "components": [{"type": "CameraBrain"}]},
@@ -90,7 +93,7 @@ def build(level):
         {"id": 5, "name": "Cameras", "components": [{"type": "CameraControl"}], "children": [
             {"id": 10 + i, "name": name, "active": False, "components": [
                 {"type": "VirtualCamera", "follow": {"ref": 6}, "lookAt": {"ref": 6}, "followOffset": offset,
-                 "groupFramingSize": FRAMING.get(name, 0.45), "lookAtOffset": [0, 0.5, 0]}]}
+                 "groupFramingSize": framing.get(name, 0.45), "lookAtOffset": [0, 0.5, 0]}]}
             for i, (name, offset) in enumerate(cams.items())]},
         {"id": 6, "name": "TargetGroup", "components": [{"type": "TargetGroup"}]},
         {"id": 7, "name": "Ground", "layer": 9, "transform": {"scale": [(w + 14) / 10, 1, (d + 14) / 10]},
@@ -121,6 +124,14 @@ def build(level):
             pos = [at[0], 0, at[1]] if len(at) == 2 else list(at)
             o.setdefault("transform", {})["position"] = pos
         objects.append(o)
+    # The controller puts the cat and the dog in the first two places of the group.
+    named = {o.get("name"): o["id"] for o in objects if "name" in o}
+    members = [{"weight": 1}, {"weight": 1}]
+    for name, weight, radius in level.get("frame", []):
+        if name not in named:
+            raise SystemExit(f"{level['scene']}: frame: no object named '{name}'")
+        members.append({"target": {"ref": named[name]}, "weight": weight, "radius": radius})
+    objects[5]["components"][0]["targets"] = members
     if level.get("decor"):
         objects.append({"id": 90, "name": "Decor", "children": [decor(*d) for d in level["decor"]]})
     return {"objects": objects}
