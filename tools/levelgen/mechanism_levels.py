@@ -213,7 +213,12 @@ def water_level(mirror, fires):
               cams={"CM_LookForward": ((0, 3.8, -7.5), 0.45, (0, 0.3, 1.2))})
     s.template("Mechanisms/Faucet", "Faucet", (-2.05 * m, 0, 0))
     for i, (x, z) in enumerate(fires):
-        s.template("Mechanisms/Fire", "Campfire" if len(fires) == 1 else f"Campfire{i + 1}", (x * m, 0, z))
+        name = "Campfire" if len(fires) == 1 else f"Campfire{i + 1}"
+        s.template("Mechanisms/Fire", name, (x * m, 0, z))
+        # A pet that walks into the flames loses the level: the fire is put out from a distance.
+        s.add({"name": name + "Heat", "transform": {"position": [x * m, 0.45, z]},
+               "components": [{"type": "TriggerResoult", "triggerResult": "TriggerFail"},
+                              {"type": "BoxCollider", "isTrigger": True, "size": [2.2, 0.8, 2.2]}]})
     s.shape("Path", "Cube", (0, 0.012, 1.6), (1.2, 0.02, 3.4), "#e8c98f")
     s.shape("Cottage", "Cube", (2.6 * m, 0.9, 4.0), (2, 1.8, 1.2), "#f7e1c4")
     s.shape("CottageRoof", "Cube", (2.6 * m, 1.95, 4.0), (2.3, 0.3, 1.5), "#5a7be0")
@@ -235,6 +240,18 @@ def lv9():
 def old_lv9():
     # The same tap on the cat's side: now the cat bites it and the dog is the one that sprays.
     return water_level(True, [(0.95, 3.0)])
+
+
+def pond(s, name, x, z, r):
+    """A duck pond: a head that falls in loses the level."""
+    s.shape(name + "Rim", "Cylinder", (x, 0.02, z), (r * 2 + 0.4, 0.02, r * 2 + 0.4), "#d8c8a0")
+    s.shape(name, "Cylinder", (x, 0.04, z), (r * 2, 0.02, r * 2), "#4fb4ff", gloss=0.8)
+    s.shape(name + "Duck", "Sphere", (x + r * 0.3, 0.18, z), (0.3, 0.22, 0.4), "#ffd23f")
+    s.shape(name + "DuckHead", "Sphere", (x + r * 0.3, 0.34, z - 0.16), (0.17, 0.17, 0.17), "#ffd23f")
+    s.shape(name + "DuckBeak", "Cube", (x + r * 0.3, 0.32, z - 0.27), (0.08, 0.04, 0.08), "#ff8c42")
+    s.add({"name": name + "Water", "transform": {"position": [x, 0.45, z]},
+           "components": [{"type": "TriggerResoult", "triggerResult": "TriggerFail"},
+                          {"type": "BoxCollider", "isTrigger": True, "size": [r * 1.4, 0.8, r * 1.4]}]})
 
 
 def wheat_level(fields, pair_pos, area=(-4.5, 4.5, -2.5, 7.5)):
@@ -263,7 +280,9 @@ def wheat_level(fields, pair_pos, area=(-4.5, 4.5, -2.5, 7.5)):
 def lv10():
     # The rope between the pets mows the wheat: spread the pets wide, then walk them up the field
     # side by side so the rope sweeps it.
-    return wheat_level([(0, 2.6, 0)], (0, 0, -1.2))
+    s = wheat_level([(0, 2.6, 0)], (0, 0, -1.2))
+    pond(s, "Pond", 3.0, 1.0, 0.8)
+    return s
 
 
 @level("Old Lv 10")
@@ -272,6 +291,7 @@ def old_lv10():
     # side by side so the rope sweeps the field rather than trailing through one row.
     s = wheat_level([(-2.2, 4.2, 90)], (0.6, 0, -1.2), area=(-5, 5, -2.5, 7.5))
     bush(s, "BushMiddle", -1.6, 1.2, r=0.7)
+    pond(s, "Pond", 2.8, 3.4, 0.9)
     return s
 
 
