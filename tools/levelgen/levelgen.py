@@ -20,7 +20,7 @@ import os
 import sys
 
 CAMERAS = {  # the follow offsets of the virtual cameras, one per camera mode but None
-    "CM_LookForward": [0, 3.6, -7.5],
+    "CM_LookForward": [0, 3.4, -6.8],
     "CM_LookLeft": [-7.5, 3.6, 0],
     "CM_LookFocus": [0, 3.0, -6.0],
     "CM_Bowling": [0, 2.2, -9],
@@ -77,7 +77,7 @@ def decor(kind, x, z, color=None):
 def build(level):
     w, d = level.get("area", [7, 5])
     ground = level.get("ground", "#8bd17c")
-    wall = level.get("wall", "#f3e3c3")
+    wall = level.get("wall", "#f4b869")
     cams = dict(CAMERAS)
     cams.update(level.get("cameras", {}))
     framing = dict(FRAMING)
@@ -96,23 +96,30 @@ def build(level):
                  "groupFramingSize": framing.get(name, 0.45), "lookAtOffset": [0, 0.5, 0]}]}
             for i, (name, offset) in enumerate(cams.items())]},
         {"id": 6, "name": "TargetGroup", "components": [{"type": "TargetGroup"}]},
-        {"id": 7, "name": "Ground", "layer": 9, "transform": {"scale": [(w + 14) / 10, 1, (d + 14) / 10]},
+        {"id": 7, "name": "Ground", "layer": 9, "transform": {"scale": [8, 1, 8]},
          "components": [{"type": "MeshRenderer", "mesh": "Plane", "materials": [{"color": ground}]},
                         {"type": "BoxCollider", "size": [10, 0.2, 10], "center": [0, -0.1, 0]}]},
         {"id": 8, "name": "Floor", "transform": {"position": [0, 0.005, 0], "scale": [w / 10, 1, d / 10]},
          "components": [{"type": "MeshRenderer", "mesh": "Plane", "materials": [{"color": level.get("floor", "#a6e08f")}]}]},
         {"id": 9, "name": "Walls", "children": [
-            box("WallBack", [0, 0.6, d / 2 + 0.15], [w + 0.6, 1.2, 0.3], wall),
-            box("WallFront", [0, 0.6, -d / 2 - 0.15], [w + 0.6, 1.2, 0.3], wall),
-            box("WallLeft", [-w / 2 - 0.15, 0.6, 0], [0.3, 1.2, d], wall),
-            box("WallRight", [w / 2 + 0.15, 0.6, 0], [0.3, 1.2, d], wall)]},
+            box("WallBack", [0, 0.45, d / 2 + 0.15], [w + 0.6, 0.9, 0.3], wall),
+            box("WallFront", [0, 0.45, -d / 2 - 0.15], [w + 0.6, 0.9, 0.3], wall),
+            box("WallLeft", [-w / 2 - 0.15, 0.45, 0], [0.3, 0.9, d], wall),
+            box("WallRight", [w / 2 + 0.15, 0.45, 0], [0.3, 0.9, d], wall)]},
         {"id": 20, "template": "Pets/CatNDog"},
     ]
     # The front wall is only a rim to see over; an invisible pane keeps the pets in.
     front = objects[-2]["children"][1]
     front["transform"] = {"position": [0, 0.15, -d / 2 - 0.15], "scale": [w + 0.6, 0.3, 0.3]}
-    objects[-2]["children"].append({"name": "WallFrontPane", "transform": {"position": [0, 0.75, -d / 2 - 0.15]},
-                                    "components": [{"type": "BoxCollider", "size": [w + 0.6, 1.5, 0.3]}]})
+    objects[-2]["children"].append({"name": "WallFrontPane", "transform": {"position": [0, 0.45, -d / 2 - 0.15]},
+                                    "components": [{"type": "BoxCollider", "size": [w + 0.6, 0.9, 0.3]}]})
+    # Corner posts with round caps: a toy fence rather than a box.
+    for i, (x, z) in enumerate([(-1, -1), (1, -1), (-1, 1), (1, 1)]):
+        px, pz = x * (w / 2 + 0.15), z * (d / 2 + 0.15)
+        tall = 0.3 if z < 0 else 0.9
+        objects[-2]["children"].append({"name": f"Post{i}", "transform": {"position": [px, 0, pz]}, "children": [
+            mesh("Pole", "Cube", [0, tall / 2 + 0.05, 0], [0.42, tall + 0.1, 0.42], level.get("post", "#e0904a")),
+            mesh("Cap", "Sphere", [0, tall + 0.18, 0], [0.34, 0.34, 0.34], level.get("cap", "#ff6f91"))]})
     next_id = 100
     for o in level.get("objects", []):
         o = dict(o)
