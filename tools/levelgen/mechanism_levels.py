@@ -207,11 +207,11 @@ def lv8():
     return s
 
 
-def water_level(mirror, fires):
+def water_level(mirror, fires, tap=(-2.05, 0)):
     m = -1 if mirror else 1
     s = frame("CM_LookForward", len(fires), (-4, 4, -2.5, 5),
               cams={"CM_LookForward": ((0, 3.8, -7.5), 0.45, (0, 0.3, 1.2))})
-    s.template("Mechanisms/Faucet", "Faucet", (-2.05 * m, 0, 0))
+    s.template("Mechanisms/Faucet", "Faucet", (tap[0] * m, 0, tap[1]))
     for i, (x, z) in enumerate(fires):
         name = "Campfire" if len(fires) == 1 else f"Campfire{i + 1}"
         s.template("Mechanisms/Fire", name, (x * m, 0, z))
@@ -238,8 +238,9 @@ def lv9():
 
 @level("Old Lv 9")
 def old_lv9():
-    # The same tap on the cat's side: now the cat bites it and the dog is the one that sprays.
-    return water_level(True, [(0.95, 3.0)])
+    # Two campfires one behind the other in front of the cat: the same bite, but the spray has to
+    # be held until both are out, and the cat must not step into the near one.
+    return water_level(False, [(0.95, 2.6), (0.95, 3.6)])
 
 
 def pond(s, name, x, z, r):
