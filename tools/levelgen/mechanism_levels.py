@@ -156,6 +156,13 @@ def lv6():
     s.template("Mechanisms/Balloon", "Balloon", (2.1, 1.6, 0))
     s.template("Locks/DoubleLockPost", "Post", (-2.1, 0, 0))
     s.template("Mechanisms/BalloonGoal", "Goal", (8, 21.1, 0))
+    # A storm cloud on the other side: a balloon steered left into it loses the level.
+    for i, (dx, dy, sx) in enumerate([(0, 0, 3.2), (-1.2, 0.5, 2.2), (1.1, 0.4, 2.0)]):
+        s.shape(f"Storm{i}", "Sphere", (-3.2 + dx, 19.5 + dy, 0.5), (sx, sx * 0.6, 1.6), "#6b7387")
+    s.shape("StormBolt", "Cube", (-3.2, 18.2, 0.2), (0.15, 1.0, 0.05), "#ffd23f", rot=(0, 0, 20))
+    s.add({"name": "StormCloud", "transform": {"position": [-3.2, 19, 0]},
+           "components": [{"type": "TriggerResoult", "triggerResult": "TriggerFail"},
+                          {"type": "BoxCollider", "isTrigger": True, "size": [3.5, 4, 3]}]})
     tree(s, "TreeL", -3.6, 3.0)
     tree(s, "TreeR", 3.4, 3.2, h=1.3, crown="#58c06a")
     bush(s, "BushA", -0.4, 3.3)
