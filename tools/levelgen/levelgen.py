@@ -3,6 +3,7 @@
 objects placed on the ground plane.
 
   tools/levelgen/levelgen.py tools/levelgen/levels/*.level.json     # writes assets/Scenes/<scene>.scene.json
+  tools/levelgen/levelgen.py --check tools/levelgen/levels/*.level.json   # exit 1 when a scene differs from its level file
 
 A level file:
   {"scene": "Lv 1", "camera": "CM_LookForward", "wins": 1, "area": [7, 5], "ground": "#8bd17c",
@@ -144,20 +145,36 @@ def build(level):
     return {"objects": objects}
 
 
-def write(scene, out):
+def text(scene):
     lines = ",\n".join("  " + json.dumps(o, ensure_ascii=False) for o in scene["objects"])
-    with open(out, "w", encoding="utf-8") as f:
-        f.write('{"objects": [\n' + lines + "\n]}\n")
+    return '{"objects": [\n' + lines + "\n]}\n"
 
 
 def main():
-    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-    for path in sys.argv[1:]:
-        level = json.load(open(path, encoding="utf-8"))
+    root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+    args = sys.argv[1:]
+    check = "--check" in args
+    args = [a for a in args if a != "--check"]
+    stale = []
+    for path in args:
+        try:
+            level = json.load(open(path, encoding="utf-8"))
+        except (OSError, ValueError) as e:
+            raise SystemExit(f"{path}: {e}")
         out = os.path.join(root, "assets", "Scenes", level["scene"] + ".scene.json")
-        write(build(level), out)
+        want = text(build(level))
+        if check:
+            have = open(out, encoding="utf-8").read() if os.path.exists(out) else None
+            if have != want:
+                stale.append(f"{os.path.relpath(out, root)} differs from {path}: write it again with tools/levelgen/levelgen.py")
+            continue
+        with open(out, "w", encoding="utf-8") as f:
+            f.write(want)
         print("wrote", os.path.relpath(out, root))
+    for line in stale:
+        print(line)
+    return 1 if stale else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
