@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the mechanism levels 6-10 (and the older designs of 9 and 10) into assets/Scenes.
 
+  mechanism_levels.py [--check] [ROOT]
+
 Every level shares one frame (systems, level setting, camera rig, lawn, fence, pair); each
 level function adds its own puzzle. Run from the repository root; the scene files are the output
 and are committed, so edit here and run again rather than editing the scenes by hand.
@@ -303,20 +305,39 @@ def old_lv10():
     return s
 
 
-def write(root, name, scene):
-    path = os.path.join(root, "assets", "Scenes", name + ".scene.json")
-    with open(path, "w") as f:
-        json.dump({"objects": scene.objects}, f, indent=1)
-        f.write("\n")
-    print("wrote", path)
+def text(scene):
+    return json.dumps({"objects": scene.objects}, indent=1) + "\n"
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else "."
+    """mechanism_levels.py [--check] [ROOT]: writes the scenes, or with --check only says which
+    committed scene differs from what this file would write (exit 1)."""
+    args = sys.argv[1:]
+    check = "--check" in args
+    args = [a for a in args if a != "--check"]
+    root = args[0] if args else "."
+    stale = []
     for name, fn in LEVELS.items():
-        write(root, name, fn())
+        path = os.path.join(root, "assets", "Scenes", name + ".scene.json")
+        wanted = text(fn())
+        if check:
+            try:
+                with open(path, encoding="utf-8") as f:
+                    current = f.read()
+            except OSError as e:
+                current = None
+                print(f"{path}: cannot be read: {e.strerror}")
+            if current != wanted:
+                stale.append(path)
+            continue
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(wanted)
+        print("wrote", path)
+    for path in stale:
+        print(f"{path}: differs from tools/levelgen/mechanism_levels.py; run it again")
+    return 1 if stale else 0
 
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
