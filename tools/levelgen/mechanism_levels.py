@@ -272,7 +272,8 @@ def wheat_level(fields, pair_pos, area=(-4.5, 4.5, -2.5, 7.5)):
         name = "Field" if len(fields) == 1 else f"Field{i + 1}"
         w, d = (2.4, 2.6) if yaw == 0 else (2.6, 2.4)
         s.shape(name + "Soil", "Cube", (x, 0.012, z), (w, 0.01, d), "#a98456")
-        s.template("Mechanisms/WheatField", name, (x, 0, z), rot=(0, yaw, 0), scale=(0.45, 1, 0.7))
+        s.template("Mechanisms/WheatField", name, (x, 0, z), rot=(0, yaw, 0), scale=(0.45, 1, 0.7),
+                   components=[{"type": "GrassControl", "HintSprite": "UI/Sprites/WheatHint"}])
     s.shape("Barn", "Cube", (-3.2, 1.1, 6.6), (2.2, 2.2, 1.2), "#d9483b")
     s.shape("BarnRoof", "Cube", (-3.2, 2.35, 6.6), (2.5, 0.3, 1.5), "#f3e6d0")
     s.shape("BarnDoor", "Cube", (-3.2, 0.7, 5.98), (0.9, 1.3, 0.04), "#ffffff")
