@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the mechanism levels 6-10 (and the older designs of 9 and 10) into assets/Scenes.
 
-  mechanism_levels.py [--check] [ROOT]
+  mechanism_levels.py [--check] [ROOT]    (--check: only say which committed scene differs; exit 1)
 
 Every level shares one frame (systems, level setting, camera rig, lawn, fence, pair); each
 level function adds its own puzzle. Run from the repository root; the scene files are the output
@@ -311,8 +311,6 @@ def text(scene):
 
 
 def main():
-    """mechanism_levels.py [--check] [ROOT]: writes the scenes, or with --check only says which
-    committed scene differs from what this file would write (exit 1)."""
     args = sys.argv[1:]
     check = "--check" in args
     args = [a for a in args if a != "--check"]
