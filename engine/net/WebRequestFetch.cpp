@@ -138,7 +138,8 @@ void WebRequest::PollAll(int /*waitMs: the browser cannot wait inside a frame*/)
     std::shared_ptr<WebRequest> r = run->second;
     WebRequestAccess::SetCode(*r, e.status);
     if (e.failed && e.status == 0) {
-      WebRequestAccess::Finish(*r, Result::ConnectionError, r->url() + ": the request failed (network or CORS)");
+      WebRequestAccess::Finish(*r, Result::ConnectionError,
+                               r->url() + ": the request failed (network or CORS)");
     } else if (e.status >= 400) {
       WebRequestAccess::Finish(*r, Result::ProtocolError,
                                r->url() + ": the server answered HTTP " + std::to_string(e.status));

@@ -55,8 +55,10 @@ void HttpClient::Get(const std::string& url, float timeoutSeconds, Callback done
     tr->ended = true;
     tr->response.status = f->status;
     if (f->data) tr->response.body.assign(f->data, static_cast<size_t>(f->numBytes));
-    if (f->status == 0) tr->response.error = "the request failed (network or CORS)";
-    else if (f->status < 200 || f->status >= 300) tr->response.error = "HTTP status " + std::to_string(f->status);
+    if (f->status == 0)
+      tr->response.error = "the request failed (network or CORS)";
+    else if (f->status < 200 || f->status >= 300)
+      tr->response.error = "HTTP status " + std::to_string(f->status);
   };
   attr.onsuccess = ended;
   attr.onerror = ended;
@@ -88,8 +90,10 @@ void HttpClient::Post(const std::string& url, std::string body, const std::strin
     tr->ended = true;
     tr->response.status = f->status;
     if (f->data) tr->response.body.assign(f->data, static_cast<size_t>(f->numBytes));
-    if (f->status == 0) tr->response.error = "the request failed (network or CORS)";
-    else if (f->status < 200 || f->status >= 300) tr->response.error = "HTTP status " + std::to_string(f->status);
+    if (f->status == 0)
+      tr->response.error = "the request failed (network or CORS)";
+    else if (f->status < 200 || f->status >= 300)
+      tr->response.error = "HTTP status " + std::to_string(f->status);
   };
   attr.onsuccess = ended;
   attr.onerror = ended;
