@@ -2,14 +2,15 @@
 // Headless Chromium (SwiftShader's WebGL 2) opens the page, waits for the game's "first frame"
 // console line, waits --after ms more, optionally taps at --tap x,y (page pixels) and writes a PNG.
 // Prints the game's console lines and, last, one JSON line of figures.
-//   shoot.js URL OUT.png [--size 540x960] [--after 1500] [--tap 270,700 --after-tap 1500]
+//   shoot.js URL OUT.png [--size 540x960] [--after 1500] [--tap 270,700 --after-tap 1500] [--eval JS]
+// --eval's value (a JavaScript expression run in the page after the picture) goes into the figures.
 'use strict';
 const { spawn } = require('child_process');
 const fs = require('fs');
 
 const [url, out, ...rest] = process.argv.slice(2);
 if (!url || !out) { console.error('usage: shoot.js URL OUT.png [--size WxH] [--after MS] [--tap X,Y] [--after-tap MS]'); process.exit(2); }
-const opt = { size: '540x960', after: '1500', tap: '', 'after-tap': '1500', timeout: '60000' };
+const opt = { size: '540x960', after: '1500', tap: '', 'after-tap': '1500', timeout: '60000', eval: '' };
 for (let i = 0; i < rest.length; i += 2) opt[rest[i].replace(/^--/, '')] = rest[i + 1];
 const [w, h] = opt.size.split('x').map(Number);
 
@@ -79,7 +80,9 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
   const sizes = await s('Runtime.evaluate', {
     expression: `JSON.stringify(performance.getEntriesByType('resource').filter(e => /tethered\\.(wasm|data|js)$/.test(e.name)).map(e => [e.name.split('/').pop(), e.decodedBodySize]))`,
     returnByValue: true });
-  console.log(JSON.stringify({ firstFrameMs: firstFrame, files: Object.fromEntries(JSON.parse(sizes.result.value)), screenshot: out }));
+  let evaluated;
+  if (opt.eval) evaluated = (await s('Runtime.evaluate', { expression: opt.eval, returnByValue: true, awaitPromise: true })).result.value;
+  console.log(JSON.stringify({ firstFrameMs: firstFrame, files: Object.fromEntries(JSON.parse(sizes.result.value)), screenshot: out, eval: evaluated }));
   chrome.kill();
   process.exit(stopped ? 1 : 0);
 })().catch((e) => fail(e.message));
