@@ -157,6 +157,9 @@ void AppHost::AddOptions(CLI::App& app, Options& o) {
   app.add_option("--data-dir", o.dataDir,
                  "Folder for settings and the log file, or :memory: to keep nothing");
   app.add_option("--events", o.events, "Write the event log (JSON lines) to this file");
+  app.add_option(
+      "--record", o.record,
+      "Write the touches, mouse and keys played into this file, as an input script that replays them");
   app.add_option("--assets", o.assets, "Game data folder")->default_str(TETHERED_ASSETS_DIR);
   app.add_option("--screen", o.screen, "Logical screen size WxH")->default_str("1080x1920");
   app.add_option("--seed", o.seed, "Seed of the game's random choices")->default_str("1");
@@ -253,6 +256,17 @@ bool AppHost::Check(const Options& o) {
   if (!o.events.empty())
     if (std::string why = FileProblem(o.events); !why.empty())
       return Fail("--events: cannot write " + Shown(o.events) + ": " + why);
+  if (!o.record.empty()) {
+    if (std::string why = FileProblem(o.record); !why.empty())
+      return Fail("--record: cannot write " + Shown(o.record) + ": " + why);
+    std::error_code ec;
+    if (!o.script.empty() && std::filesystem::equivalent(o.record, o.script, ec))
+      return Fail("--record: " + Shown(o.record) +
+                  " is the script being played; recording would overwrite it");
+    if (!o.events.empty() &&
+        std::filesystem::absolute(o.record, ec) == std::filesystem::absolute(o.events, ec))
+      return Fail("--record: " + Shown(o.record) + " is the event log too");
+  }
   width_ = width;
   height_ = height;
   frames_ = frames;
@@ -292,6 +306,7 @@ bool AppHost::Start(const Options& o) {
     EventLog::Write("scene", {{"name", scene->name()}, {"buildIndex", scene->buildIndex()}});
   });
   if (!o.script.empty()) script_.InstallFrameHook();
+  if (std::string why; !o.record.empty() && !recorder_.Open(o.record, why)) return Fail("--record: " + why);
   // Once a frame the log goes to the file, so a run that is killed keeps every finished frame.
   flushHook_ = PlayerLoop::AddHook(FrameStage::Commit, 100, [] { EventLog::Flush(); });
 
@@ -317,6 +332,7 @@ bool AppHost::Start(const Options& o) {
 void AppHost::Finish() {
   if (!started_) return;
   started_ = false;
+  recorder_.Close();
   PlayerPrefs::Save();
   // Where the game stood: the controller's play state (null without a controller) and the panels.
   GameControl* control = GameControl::Instance();

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
 
 namespace CLI {
@@ -26,6 +27,7 @@ class AppHost {
     std::string script;   // input script file
     std::string dataDir;  // settings and log folder, ":memory:", or empty for the user's folder
     std::string events;   // event log file
+    std::string record;   // input script written from the touches, mouse and keys of the run
     std::string assets;   // game data folder
     std::string screen = "1080x1920";
     std::uint64_t seed = 1;
@@ -72,6 +74,7 @@ class AppHost {
 
  private:
   engine::InputScript script_;
+  engine::InputRecorder recorder_;
   std::string first_;
   std::string dataDir_;
   int width_ = 0, height_ = 0;

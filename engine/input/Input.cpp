@@ -36,6 +36,7 @@ struct InputState {
   std::array<ButtonState, static_cast<int>(KeyCode::Count)> keys;
   PrimaryPointer primary;
   bool hookInstalled = false;
+  std::function<void(const Input::QueuedEvent&)> observer;
 };
 
 InputState& S() {
@@ -189,15 +190,33 @@ bool Input::anyKeyDown() {
   return false;
 }
 
-void Input::QueueTouch(int fingerId, TouchPhase phase, Vector2 position) {
-  S().touchQueue[fingerId].emplace_back(phase, position);
+void Input::SetQueueObserver(std::function<void(const QueuedEvent&)> observer) {
+  S().observer = std::move(observer);
 }
-void Input::QueueMouseMove(Vector2 position) { S().queuedMousePos = position; }
+
+void Input::QueueTouch(int fingerId, TouchPhase phase, Vector2 position) {
+  InputState& s = S();
+  s.touchQueue[fingerId].emplace_back(phase, position);
+  if (s.observer) s.observer({QueuedEvent::Kind::Touch, fingerId, phase, position, false, KeyCode::None});
+}
+void Input::QueueMouseMove(Vector2 position) {
+  InputState& s = S();
+  s.queuedMousePos = position;
+  if (s.observer)
+    s.observer({QueuedEvent::Kind::MouseMove, 0, TouchPhase::Began, position, false, KeyCode::None});
+}
 void Input::QueueMouseButton(int button, bool down) {
-  if (button >= 0 && button < 3) S().mouse[button].queue.push_back(down);
+  if (button < 0 || button >= 3) return;
+  InputState& s = S();
+  s.mouse[button].queue.push_back(down);
+  if (s.observer)
+    s.observer({QueuedEvent::Kind::MouseButton, button, TouchPhase::Began, {}, down, KeyCode::None});
 }
 void Input::QueueKey(KeyCode key, bool down) {
-  if (key > KeyCode::None && key < KeyCode::Count) S().keys[static_cast<int>(key)].queue.push_back(down);
+  if (key <= KeyCode::None || key >= KeyCode::Count) return;
+  InputState& s = S();
+  s.keys[static_cast<int>(key)].queue.push_back(down);
+  if (s.observer) s.observer({QueuedEvent::Kind::Key, 0, TouchPhase::Began, {}, down, key});
 }
 
 void Input::BeginFrame() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,17 @@ class Input {
   static bool anyKeyDown();
 
   // --- backends ---
+  // One raw event as a backend queued it (what a recorder keeps).
+  struct QueuedEvent {
+    enum class Kind { Touch, MouseMove, MouseButton, Key } kind = Kind::Touch;
+    int id = 0;  // the finger (Touch) or the button (MouseButton)
+    TouchPhase phase = TouchPhase::Began;
+    Vector2 position;   // Touch, MouseMove
+    bool down = false;  // MouseButton, Key
+    KeyCode key = KeyCode::None;
+  };
+  // Called with every event as it is queued, before it is applied; empty to stop.
+  static void SetQueueObserver(std::function<void(const QueuedEvent&)> observer);
   static void QueueTouch(int fingerId, TouchPhase phase, Vector2 position);
   static void QueueMouseMove(Vector2 position);
   static void QueueMouseButton(int button, bool down);

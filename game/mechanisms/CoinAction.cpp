@@ -1,7 +1,5 @@
 #include "CoinAction.h"
 
-#include <string_view>
-
 #include "engine/core/GameObject.h"
 #include "engine/fx/Renderer.h"
 #include "engine/fx/particles/ParticleSystem.h"
@@ -10,18 +8,16 @@
 #include "engine/physics/Collider.h"
 #include "game/core/AudioPlayControl.h"
 #include "game/core/GameControl.h"
+#include "game/mechanisms/BalloonSimapleUp.h"
+#include "game/mechanisms/SimapleMove.h"
+#include "game/mechanisms/SlingShotBall.h"
+#include "game/pets/TouchMove.h"
 
 namespace {
 
-// Collectors are matched by registered name: the slingshot ball lives in another subsystem.
 bool IsCollector(const engine::GameObject* go) {
-  static constexpr std::string_view kCollectors[] = {"BalloonSimapleUp", "SimapleMove", "TouchMove",
-                                                     "SlingShotBall"};
-  for (; go; go = go->transform()->parent() ? go->transform()->parent()->gameObject() : nullptr)
-    for (auto* c : go->GetComponents<engine::Component>())
-      for (std::string_view name : kCollectors)
-        if (engine::ComponentRegistry::NameOf(*c) == name) return true;
-  return false;
+  return go->GetComponentInParent<BalloonSimapleUp>() || go->GetComponentInParent<SimapleMove>() ||
+         go->GetComponentInParent<TouchMove>() || go->GetComponentInParent<SlingShotBall>();
 }
 
 }  // namespace

@@ -11,6 +11,8 @@ script() { printf '%s\n' "$2" > "$out/$1.json"; echo "$out/$1.json"; }
 long=$out/$(printf 'n%.0s' {1..300})
 deep=$out/$(printf 'd%.0s' {1..200})/$(printf 'd%.0s' {1..200})/$(printf 'd%.0s' {1..200})
 echo "a file, not a folder" > "$out/file"
+# The build list as the refusal names it (it grows with the game's levels).
+listed=$(python3 -c 'import json, sys; print(", ".join(json.load(open(sys.argv[1]))["scenes"]))' "$assets/Config/build.json")
 
 # expected exit code | stderr must contain | arguments
 cases=(
@@ -24,7 +26,7 @@ cases=(
   "2|got 0|--seconds 0"
   "2|Could not convert: --seconds = 2x|--seconds 2x"
   "2|--scene: '../Scenes/Start' is not in the build list|--scene ../Scenes/Start"
-  "2|--scene: 'Lv 99' is not in the build list (${assets}/Config/build.json: Start, ShopScene)|--scene@Lv 99"
+  "2|--scene: 'Lv 99' is not in the build list (${assets}/Config/build.json: ${listed})|--scene@Lv 99"
   "2|phase.json: /0/touch: \"phase\" must be one of Began|--script $(script phase '[{"at": 0, "touch": {"phase": 3, "x": 1, "y": 1}}]')"
   "2|release.json: /0/drag: \"release\" must be true or false, found \"no\"|--script $(script release '[{"at": 0, "drag": {"from": [0, 0], "to": [9, 9], "seconds": 1, "release": "no"}}]')"
   "2|tap.json: /0/tap: a tap names a control by its object path|--script $(script tap '[{"at": 0, "tap": 5}]')"

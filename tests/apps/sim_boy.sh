@@ -8,22 +8,19 @@
 #   Lv 2  in the pool, nobody comes: he drowns after 10 s of play and the level fails 2.5 s later.
 #   Lv 3  the dog brings a cookie he never asked for (it stays with the dog), the cat his apple:
 #         the level is won at once.
+#   Lv 4  he sits barefoot; the dog brings one sock, the cat the other: the top camera, "Jump" for
+#         1 s, the level is won.
 #   Lv 5  the player's drag pushes him through both coins: one win condition, at once.
 #   Lv 6  two ice-cream balls (a prefix and a suffix on their names) drop into his cone.
 #   Lv 7  the dog goes into its kennel; he walks to the slide, slides, and is happy for 1 s.
 #   Lv 8  the dog goes into its kennel; 3 s later he swings, and the 4 s swing is cut to 3.
 #   Lv 9  the dog eats his burger: he cries for 2 s and the level fails.
 set -euo pipefail
+. "$(dirname "$0")/scratch_game.sh"
 sim=$1 fixture=$2 assets=$3 scripts=$4 out=$5
 rm -rf "$out"
 mkdir -p "$out"
-cp -r "$fixture" "$out/assets"
-mkdir -p "$out/assets/Resources" "$out/assets/Config"
-cp -r "$assets/Resources/Systems" "$assets/Resources/Pets" "$assets/Resources/Locks" "$assets/Resources/Characters" \
-  "$assets/Resources/Props" "$assets/Resources/Meshes" "$assets/Resources/Audio" "$assets/Resources/UI" \
-  "$assets/Resources/Skins" "$assets/Resources/TempMat" "$assets/Resources/Icon" \
-  "$assets/Resources/UIPanelTypeJson.json" "$out/assets/Resources/"
-for f in layers.json mediation.json publisher.json remote-config.json; do cp "$assets/Config/$f" "$out/assets/Config/"; done
+scratch_game "$out/assets" "$fixture" "$assets" Systems Pets Locks Characters Props Mechanisms Meshes UI Skins TempMat Icon UIPanelTypeJson.json
 
 run() {  # level script seconds log
   "$sim" --assets "$out/assets" --data-dir :memory: --seconds "$3" --scene "Lv $1" --script "$scripts/$2" \
@@ -34,6 +31,7 @@ run 1 tap.json 7 sleep-b
 cmp "$out/sleep-a.jsonl" "$out/sleep-b.jsonl"
 run 2 tap.json 14 drown
 run 3 deliver-food.json 4 food
+run 4 deliver-socks.json 4 socks
 run 5 push-coins.json 4 coins
 run 6 tap.json 4 icecream
 run 7 tap.json 5 slide
@@ -89,6 +87,13 @@ assert len(lock) == 1 and abs(lock[0] - start - 10) < 0.05, (start, lock)
 assert any(l["kind"] == "camera" and l["live"].endswith("CM_TopView") for l in d)
 assert abs(lost_at(d)[0] - lock[0] - 2.5) < 0.05, lost_at(d)
 assert not bus(d, "GetWinCondition")
+# Hints at the start of play: one over each pet and his own bubble, all gone 5 s later.
+args = lambda name: [(l["t"], l["args"]) for l in d if l["kind"] == "bus" and l["name"] == name]
+assert [a for _, a in args("HintBroadcast")] == [["Cat", "UI/Sprites/BitIt"], ["Dog", "UI/Sprites/BitIt"]]
+assert [a for _, a in args("otherHintBroadcast")] == [["BoyHint", None]]
+hid = args("HideHint")
+assert [a for _, a in hid] == [["Default"]] and abs(hid[0][0] - start - 5) < 0.05, hid
+assert [a for _, a in args("otherHideHint")][0] == ["BoyHint"]
 
 # His food: the cookie is never taken from the dog, the apple is, and the level is won at once.
 f = load("food")
@@ -96,6 +101,14 @@ unlocks = [l["args"] for l in f if l["kind"] == "bus" and l["name"] == "HeadUnlo
 assert unlocks == [["catNdog/Cat/Apple"]], unlocks
 win = won(f, "food")
 assert bus(f, "HeadUnlock")[0] == win
+
+# Socks: one from each pet, the last one turns the camera and wins after "Jump" (1 s).
+k = load("socks")
+unlocks = [(l["t"], l["args"]) for l in k if l["kind"] == "bus" and l["name"] == "HeadUnlock"]
+assert sorted(a[0] for _, a in unlocks) == ["catNdog/Cat/Sock", "catNdog/Dog/Sock"], unlocks
+top = [l["t"] for l in k if l["kind"] == "camera" and l["live"].endswith("CM_TopView")]
+assert top and top[0] - unlocks[-1][0] < 0.05, (top, unlocks)
+assert abs(won(k, "socks") - unlocks[-1][0] - 1.0) < 0.05
 
 # Coins: both collected (the coin sound twice), one win condition the frame the second is taken.
 c = load("coins")

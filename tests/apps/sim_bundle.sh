@@ -14,6 +14,14 @@ sim=$1 tool=$2 data=$3 out=$4
 rm -rf "$out"
 mkdir -p "$out/served/ok" "$out/served/bad" "$out/served/gone"
 
+# The game's data without its own levels, so the downloaded "Lv 1" is the only level there is.
+assets=$(cd "$(dirname "$0")/../../assets" && pwd)
+mkdir -p "$out/assets/Config" "$out/assets/Scenes"
+ln -s "$assets/Resources" "$out/assets/Resources"
+cp "$assets/Config/"*.json "$out/assets/Config/"
+echo '{"scenes": ["Start", "ShopScene"]}' > "$out/assets/Config/build.json"
+cp "$assets/Scenes/Start.scene.json" "$assets/Scenes/ShopScene.scene.json" "$out/assets/Scenes/"
+
 "$tool" pack "$data/level" "$out/served/ok/levels" >/dev/null
 "$tool" manifest "$out/served/ok/ABundles" levels >/dev/null
 "$tool" list "$out/served/ok/levels" | grep -q "scene 'Lv 1'"
@@ -63,7 +71,7 @@ for _ in $(seq 100); do [ -f "$out/port" ] && break; sleep 0.1; done
 base="http://127.0.0.1:$(cat "$out/port")"
 
 run() {  # run <name> <data dir> <url>
-  "$sim" --bundles "$3" --data-dir "$2" --seconds 4 --script "$data/win.json" --events "$out/$1.jsonl" \
+  "$sim" --assets "$out/assets" --bundles "$3" --data-dir "$2" --seconds 4 --script "$data/win.json" --events "$out/$1.jsonl" \
     2>"$out/$1.err"
 }
 
@@ -89,7 +97,7 @@ done
 
 # Downloads need a data folder to go into: refused before anything is written.
 rc=0
-"$sim" --bundles "$base/ok" --data-dir :memory: --seconds 1 --events "$out/refused.jsonl" 2>"$out/refused.err" || rc=$?
+"$sim" --assets "$out/assets" --bundles "$base/ok" --data-dir :memory: --seconds 1 --events "$out/refused.jsonl" 2>"$out/refused.err" || rc=$?
 [ "$rc" -eq 2 ] && grep -q -- "--bundles: needs a --data-dir" "$out/refused.err" && [ ! -e "$out/refused.jsonl" ]
 
 # Nothing downloaded before and nothing to download: the start scene runs without the level.

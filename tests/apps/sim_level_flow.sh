@@ -3,12 +3,11 @@
 # template and SDK configuration): the start scene loads the stored level, the level is set up in
 # order, and the testing keys move the stored level across two runs on one data folder.
 set -euo pipefail
+. "$(dirname "$0")/scratch_game.sh"
 sim=$1 fixture=$2 assets=$3 out=$4
 rm -rf "$out"
 mkdir -p "$out"
-cp -r "$fixture" "$out/assets"
-cp -r "$assets/Resources/Systems" "$out/assets/Resources/Systems"
-for f in layers.json mediation.json publisher.json remote-config.json; do cp "$assets/Config/$f" "$out/assets/Config/"; done
+scratch_game "$out/assets" "$fixture" "$assets" Systems
 
 echo '[{"at": 0.5, "key": "K"}]' > "$out/next.json"
 echo '[{"at": 0.5, "key": "Backspace"}, {"at": 1.0, "key": "Backspace"}]' > "$out/back.json"

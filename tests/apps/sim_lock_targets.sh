@@ -15,14 +15,11 @@
 # bone the cat carries and a paper the dog tears (the level fails); an ice-cream truck that keeps
 # the cat and a paint roller the dog carries (touches release neither).
 set -euo pipefail
+. "$(dirname "$0")/scratch_game.sh"
 sim=$1 fixture=$2 assets=$3 out=$4
 rm -rf "$out"
 mkdir -p "$out"
-cp -r "$fixture" "$out/assets"
-mkdir -p "$out/assets/Resources"
-cp -r "$assets/Resources/Systems" "$assets/Resources/Pets" "$assets/Resources/Locks" "$assets/Resources/Audio" \
-  "$assets/Resources/UIPanelTypeJson.json" "$out/assets/Resources/"
-for f in layers.json mediation.json publisher.json remote-config.json; do cp "$assets/Config/$f" "$out/assets/Config/"; done
+scratch_game "$out/assets" "$fixture" "$assets" Systems Pets Locks UIPanelTypeJson.json
 
 for run in a b; do
   "$sim" --assets "$out/assets" --data-dir :memory: --seconds 5 \

@@ -14,14 +14,12 @@
 #
 # A second run on the kept game's data folder still wears the hat.
 set -euo pipefail
+. "$(dirname "$0")/scratch_game.sh"
 sim=$1 fixture=$2 assets=$3 scripts=$4 out=$5
 rm -rf "$out"
 mkdir -p "$out"
-cp -r "$fixture" "$out/assets"
+scratch_game "$out/assets" "$fixture" "$assets" Systems Pets Locks UI Skins TempMat Icon UIPanelTypeJson.json
 cp "$assets/Scenes/ShopScene.scene.json" "$out/assets/Scenes/"
-mkdir -p "$out/assets/Resources"
-for r in Systems Pets Locks UI Skins TempMat Icon Audio UIPanelTypeJson.json; do cp -r "$assets/Resources/$r" "$out/assets/Resources/"; done
-for f in layers.json mediation.json publisher.json remote-config.json; do cp "$assets/Config/$f" "$out/assets/Config/"; done
 
 store() {  # data folder: level 3, the first claim already used
   rm -rf "$1" && mkdir -p "$1"

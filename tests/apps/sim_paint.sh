@@ -6,15 +6,11 @@
 # painted (the group of a fresh install), the check reports the goal and the level is won. Two
 # runs give the same log. Dragged away from the deck instead, the cat paints too little: no goal.
 set -euo pipefail
+. "$(dirname "$0")/scratch_game.sh"
 sim=$1 fixture=$2 assets=$3 out=$4
 rm -rf "$out"
 mkdir -p "$out"
-cp -r "$fixture" "$out/assets"
-mkdir -p "$out/assets/Resources"
-cp -r "$assets/Resources/Systems" "$assets/Resources/Audio" "$assets/Resources/Pets" "$assets/Resources/Locks" "$assets/Resources/Mechanisms" \
-  "$assets/Resources/UI" "$assets/Resources/Skins" "$assets/Resources/TempMat" \
-  "$assets/Resources/UIPanelTypeJson.json" "$out/assets/Resources/"
-for f in layers.json mediation.json publisher.json remote-config.json; do cp "$assets/Config/$f" "$out/assets/Config/"; done
+scratch_game "$out/assets" "$fixture" "$assets" Systems Pets Locks Mechanisms UI Skins TempMat UIPanelTypeJson.json
 
 for run in a b; do
   "$sim" --assets "$out/assets" --data-dir :memory: --seconds 4 \

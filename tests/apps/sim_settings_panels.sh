@@ -4,16 +4,14 @@
 # debug panel with its key, raises the stored level twice and closes it, which loads that level.
 # A second run on the same data folder starts on that level with the sound still off.
 set -euo pipefail
+. "$(dirname "$0")/scratch_game.sh"
 sim=$1 fixture=$2 assets=$3 out=$4
 rm -rf "$out"
 mkdir -p "$out"
-cp -r "$fixture" "$out/assets"
+scratch_game "$out/assets" "$fixture" "$assets" Systems Pets UI Skins TempMat UIPanelTypeJson.json
 cp "$assets/Scenes/Start.scene.json" "$out/assets/Scenes/"
 cp "$out/assets/Scenes/Lv 1.scene.json" "$out/assets/Scenes/Lv 3.scene.json"
 echo '{"scenes": ["Start", "ShopScene", "Lv 1", "Lv 3"]}' > "$out/assets/Config/build.json"
-mkdir -p "$out/assets/Resources"
-for r in Systems Pets UI Skins TempMat UIPanelTypeJson.json; do cp -r "$assets/Resources/$r" "$out/assets/Resources/"; done
-for f in layers.json mediation.json publisher.json remote-config.json; do cp "$assets/Config/$f" "$out/assets/Config/"; done
 
 play='Canvas/GamePlayPanel(Clone)/OutGameTrans'
 cat > "$out/first.json" <<JSON

@@ -5,15 +5,12 @@
 # default skin, wear Snowball again, close. The level starts afresh with the pets in Snowball and
 # 150 coins; a second run on the same data folder still dresses them in it.
 set -euo pipefail
+. "$(dirname "$0")/scratch_game.sh"
 sim=$1 fixture=$2 assets=$3 script=$4 out=$5
 rm -rf "$out"
 mkdir -p "$out/data"
-cp -r "$fixture" "$out/assets"
+scratch_game "$out/assets" "$fixture" "$assets" Systems Pets UI Skins TempMat Icon UIPanelTypeJson.json
 cp "$out/assets/Scenes/Lv 1.scene.json" "$out/assets/Scenes/Lv 3.scene.json"
-mkdir -p "$out/assets/Resources"
-cp -r "$assets/Resources/Systems" "$assets/Resources/Pets" "$assets/Resources/UI" "$assets/Resources/Skins" \
-  "$assets/Resources/TempMat" "$assets/Resources/Icon" "$assets/Resources/UIPanelTypeJson.json" "$out/assets/Resources/"
-for f in layers.json mediation.json publisher.json remote-config.json; do cp "$assets/Config/$f" "$out/assets/Config/"; done
 
 # The player's store before the first run: level 3, 250 coins.
 python3 - "$out/data/playerprefs.db" <<'PY'

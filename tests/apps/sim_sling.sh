@@ -12,15 +12,11 @@
 #   pit      "Lv 4": a finger drags the cat through the ball pit; it eats its way in, the boy in
 #            the pit is freed and the level is won.
 set -euo pipefail
+. "$(dirname "$0")/scratch_game.sh"
 sim=$1 fixture=$2 assets=$3 out=$4
 rm -rf "$out"
 mkdir -p "$out"
-cp -r "$fixture" "$out/assets"
-mkdir -p "$out/assets/Resources"
-cp -r "$assets/Resources/Systems" "$assets/Resources/Pets" "$assets/Resources/Locks" "$assets/Resources/Mechanisms" \
-  "$assets/Resources/Meshes" "$assets/Resources/Audio" "$assets/Resources/UI" "$assets/Resources/Skins" \
-  "$assets/Resources/TempMat" "$assets/Resources/Icon" "$assets/Resources/Characters" "$assets/Resources/UIPanelTypeJson.json" "$out/assets/Resources/"
-for f in layers.json mediation.json publisher.json remote-config.json; do cp "$assets/Config/$f" "$out/assets/Config/"; done
+scratch_game "$out/assets" "$fixture" "$assets" Systems Pets Locks Mechanisms Meshes UI Skins TempMat Icon Characters UIPanelTypeJson.json
 
 run() {  # name scene script seconds
   "$sim" --assets "$out/assets" --data-dir :memory: --scene "$2" --seconds "$4" \

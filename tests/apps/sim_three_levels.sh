@@ -12,14 +12,12 @@
 # The run's log, cut to its scenes, panels, bus events and analytics, is kept in
 # play.expected.jsonl (UPDATE=1 writes it anew).
 set -euo pipefail
+. "$(dirname "$0")/scratch_game.sh"
 sim=$1 fixture=$2 assets=$3 out=$4
 rm -rf "$out"
 mkdir -p "$out"
-cp -r "$fixture/assets" "$out/assets"
+scratch_game "$out/assets" "$fixture/assets" "$assets" Systems Pets Locks UI Skins TempMat Icon UIPanelTypeJson.json
 cp "$assets/Scenes/ShopScene.scene.json" "$out/assets/Scenes/"
-mkdir -p "$out/assets/Resources"
-for r in Systems Pets Locks UI Skins TempMat Icon Audio UIPanelTypeJson.json; do cp -r "$assets/Resources/$r" "$out/assets/Resources/"; done
-for f in layers.json mediation.json publisher.json remote-config.json; do cp "$assets/Config/$f" "$out/assets/Config/"; done
 
 mkdir -p "$out/data"
 python3 - "$out/data/playerprefs.db" <<'PY'

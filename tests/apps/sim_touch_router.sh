@@ -12,14 +12,11 @@
 # then bite the dog onto the left post and the cat onto the right one. The tap is finger 0, the
 # finger that drags the dog next.
 set -euo pipefail
+. "$(dirname "$0")/scratch_game.sh"
 sim=$1 fixture=$2 assets=$3 out=$4
 rm -rf "$out"
 mkdir -p "$out"
-cp -r "$fixture" "$out/assets"
-mkdir -p "$out/assets/Resources"
-cp -r "$assets/Resources/Systems" "$assets/Resources/Pets" "$assets/Resources/UIPanelTypeJson.json" \
-  "$out/assets/Resources/"
-for f in layers.json mediation.json publisher.json remote-config.json; do cp "$assets/Config/$f" "$out/assets/Config/"; done
+scratch_game "$out/assets" "$fixture" "$assets" Systems Pets UIPanelTypeJson.json
 
 # From the start scene, whose systems (and router) stay for the run and load the stored level.
 "$sim" --assets "$out/assets" --data-dir :memory: --seconds 6 \

@@ -4,16 +4,11 @@
 # the dog onto the garden tap, whose spray then leaves the cat's head; the cat faces a campfire,
 # the water puts it out and the one-goal level is won. Run twice: the logs are the same.
 set -euo pipefail
+. "$(dirname "$0")/scratch_game.sh"
 sim=$1 fixture=$2 assets=$3 out=$4
 rm -rf "$out"
 mkdir -p "$out"
-cp -r "$fixture" "$out/assets"
-mkdir -p "$out/assets/Resources"
-cp -r "$assets/Resources/Systems" "$assets/Resources/Pets" "$assets/Resources/Mechanisms" "$assets/Resources/UI" \
-  "$assets/Resources/Skins" "$assets/Resources/TempMat" "$assets/Resources/Audio" \
-  "$assets/Resources/UIPanelTypeJson.json" "$out/assets/Resources/"
-for d in Meshes Icon; do [ -d "$assets/Resources/$d" ] && cp -r "$assets/Resources/$d" "$out/assets/Resources/"; done
-for f in layers.json mediation.json publisher.json remote-config.json; do cp "$assets/Config/$f" "$out/assets/Config/"; done
+scratch_game "$out/assets" "$fixture" "$assets" Systems Pets Mechanisms UI Skins TempMat UIPanelTypeJson.json Meshes Icon
 
 for run in a b; do
   "$sim" --assets "$out/assets" --data-dir :memory: --seconds 8 \

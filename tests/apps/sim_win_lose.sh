@@ -8,13 +8,11 @@
 # opens level 9. Lose run: level 5 fails with the dog in the
 # hole and replay reloads it at once (the interstitials' start-up gate is still shut).
 set -euo pipefail
+. "$(dirname "$0")/scratch_game.sh"
 sim=$1 fixture=$2 assets=$3 out=$4
 rm -rf "$out"
 mkdir -p "$out"
-cp -r "$fixture" "$out/assets"
-mkdir -p "$out/assets/Resources"
-for r in Systems Pets Locks UI Skins TempMat Icon Audio UIPanelTypeJson.json; do cp -r "$assets/Resources/$r" "$out/assets/Resources/"; done
-for f in layers.json mediation.json publisher.json remote-config.json; do cp "$assets/Config/$f" "$out/assets/Config/"; done
+scratch_game "$out/assets" "$fixture" "$assets" Systems Pets Locks UI Skins TempMat Icon UIPanelTypeJson.json
 for n in "Lv 5" "Lv 7" "Lv 8" "Old Lv 9"; do cp "$fixture/Scenes/Lv 1.scene.json" "$out/assets/Scenes/$n.scene.json"; done
 echo '{"scenes": ["Start", "ShopScene", "Lv 5", "Lv 7", "Lv 8", "Old Lv 9"]}' > "$out/assets/Config/build.json"
 

@@ -1,12 +1,18 @@
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 
+#include "engine/core/PlayerLoop.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
 #include "engine/render/SdlInputBridge.h"
 
@@ -280,4 +286,73 @@ TEST_F(SdlInputBridgeTest, PrimaryPointerIsTheSameFromEveryBackend) {
       EXPECT_NEAR(Input::primaryPointerPosition().y, want.y, 0.01f) << "frame " << i;
     }
   }
+}
+
+namespace {
+
+// What the game sees in one frame: every finger with phase and position, the mouse, two keys.
+std::string FrameState() {
+  std::string s;
+  for (const Touch& t : Input::touches())
+    s += std::to_string(t.fingerId) + "BMSEC"[static_cast<int>(t.phase)] + "(" +
+         std::to_string(t.position.x) + "," + std::to_string(t.position.y) + ") ";
+  s += "m" + std::to_string(Input::mousePosition().x) + "," + std::to_string(Input::mousePosition().y);
+  s += Input::GetMouseButton(0) ? " L" : "";
+  s += Input::GetKey(KeyCode::LeftArrow) ? " left" : "";
+  s += Input::GetKeyDown(KeyCode::W) ? " W" : "";
+  return s + "\n";
+}
+
+}  // namespace
+
+// A window's game played with the mouse and the keyboard (its fingers included) is recorded by
+// --record's recorder and the recording, played with no window, gives the game the same input.
+TEST_F(SdlInputBridgeTest, MouseAndKeyboardFingersAreRecordedAndPlayBack) {
+  const std::string path = ::testing::TempDir() + "bridge-recording.json";
+  Time::Reset();
+  PlayerLoop::ResetClock();
+  Input::InstallFrameHook();
+  // Window events per frame: a mouse drag, the cat's arrow key held, W tapped for the dog.
+  const std::vector<std::vector<SDL_Event>> played = {
+      {MouseButton(true, SDL_BUTTON_LEFT, 100, 500)},
+      {MouseMove(120, 490)},
+      {MouseMove(150, 470), Key(true, SDLK_LEFT)},
+      {},
+      {MouseButton(false, SDL_BUTTON_LEFT, 150, 470), Key(true, SDLK_w)},
+      {Key(false, SDLK_w)},
+      {},
+      {Key(false, SDLK_LEFT)},
+      {},
+      {}};
+  std::string live;
+  {
+    InputRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.Open(path, error)) << error;
+    for (const auto& events : played) {
+      for (const SDL_Event& e : events) bridge.Handle(e);
+      bridge.Tick(1.0f / 60.0f);
+      PlayerLoop::RunFrame(1.0f / 60.0f);
+      live += FrameState();
+    }
+    recorder.Close();
+  }
+  EXPECT_NE(live.find("11B"), std::string::npos) << "the arrow key's finger\n" << live;
+  EXPECT_NE(live.find("10B"), std::string::npos) << "W's finger\n" << live;
+
+  Input::Reset();
+  Time::Reset();
+  PlayerLoop::ResetClock();
+  std::string replayed;
+  {
+    InputScript script;
+    script.LoadFile(path);
+    script.InstallFrameHook();
+    for (std::size_t f = 0; f < played.size(); ++f) {
+      PlayerLoop::RunFrame(1.0f / 60.0f);
+      replayed += FrameState();
+    }
+  }
+  EXPECT_EQ(replayed, live);
+  std::remove(path.c_str());
 }

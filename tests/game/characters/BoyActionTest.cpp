@@ -7,11 +7,13 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/FindObjectOfType.h"
 #include "engine/core/GameObject.h"
+#include "engine/io/PlayerPrefs.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/rope/Rope.h"
 #include "game/core/GameControl.h"
 #include "game/core/LevelSetting.h"
+#include "game/mechanisms/Ball.h"
 #include "game/mechanisms/SimapleMove.h"
 #include "tests/game/characters/BoyFixture.h"
 
@@ -87,7 +89,7 @@ class BoySleepingTest : public BoyTest {};
 TEST_F(BoySleepingTest, TheDogsVisitsAddUpToThreeSecondsAndTheCatNeverWakesHim) {
   Play("Lv 1");
   // Never further apart than the rope lets the pets go.
-  const engine::Vector3 away{-0.2f, 0.45f, -0.4f}, near{-1.2f, 0.45f, 0.6f};
+  const engine::Vector3 away{0.0f, 0.45f, -0.8f}, near{-1.2f, 0.45f, 0.6f};
   Touch(Dog(), away);
   EXPECT_EQ(Boy()->DogHead.get(), Dog());
   Take();
@@ -308,6 +310,18 @@ TEST_F(BoyPlayTest, HitsACopyOfTheBallForwardAfterOneSecondPerClipAgainAndAgain)
   EXPECT_EQ(balls(), 2);
 }
 
+TEST_F(BoyPlayTest, TheEmptiedBallPitRescuesHim) {
+  Play("Lv 13");
+  EXPECT_TRUE(Contains(Take(), "HintBroadcast[\"Default\",\"UI/Sprites/BitIt\"]"));
+  engine::Transform* balls = Obj("BallPit/Balls")->transform();
+  // The pets eat balls out of the pit; below 300 it counts as emptied.
+  while (balls->childCount() >= 300) balls->GetChild(0)->SetParent(nullptr);
+  RunFrames(1);
+  EXPECT_EQ(State(), "GetAlive");
+  EXPECT_EQ(GameControl::Instance()->gameProcess, GameProcess::PauseGame);
+  EXPECT_NEAR(FramesUntil(kWin), 90, 3);  // "GetAlive" lasts 1.5 s
+}
+
 class BoyTriggerTest : public BoyTest {};
 
 TEST_F(BoyTriggerTest, APetEatingHisFoodMakesHimCryAndFailsTheLevel) {
@@ -379,4 +393,22 @@ TEST_F(BoyTriggerTest, PulledAlongHeWalksWhileMovingAndFacesWhereHeGoes) {
   RunFrames(2);
   EXPECT_FALSE(boy->anim->GetBool("Walk"));
   EXPECT_EQ(boy->rigi->velocity().x, 0.0f);
+}
+
+TEST_F(BoyTriggerTest, TheBallHeLooksForCountsOnceAndStopsHim) {
+  engine::PlayerPrefs::SetInt(Ball::GuideLevelKey, 99);  // the football's guide was shown elsewhere
+  Play("Lv 12");
+  GameControl::Instance()->levelSetting->WinConditionsNum = 5;
+  BoyAction* boy = Boy();
+  engine::GameObject* ball = Obj("FootBall");
+  Take();
+  for (int visit = 0; visit < 2; ++visit) {
+    ball->transform()->SetPosition(boy->transform()->position() + engine::Vector3{0, 0.5f, -0.6f});
+    RunFrames(3);
+    ball->transform()->SetPosition({4, 0.5f, 6});
+    RunFrames(3);
+  }
+  EXPECT_EQ(Count(Take(), kWin), 1);
+  EXPECT_TRUE(boy->rigi->isKinematic());
+  EXPECT_FALSE(boy->anim->GetBool("Walk"));
 }
