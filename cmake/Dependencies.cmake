@@ -1,4 +1,9 @@
-# All of these come from Debian packages that scripts/deps installs.
+# All of these come from Debian packages that scripts/deps installs; the browser build's from
+# scripts/deps-web.
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/DependenciesWeb.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)

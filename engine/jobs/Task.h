@@ -135,7 +135,7 @@ class Task {
     std::shared_ptr<State> state;
     bool await_ready() const noexcept { return state->done; }
     void await_suspend(std::coroutine_handle<> h) {
-      state->continuations.push_back([h] { h.resume(); });
+      state->continuations.push_back([h]() mutable { h.resume(); });
     }
     Value await_resume() const {
       if (!state->value) throw TaskError(state->error);

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 // stb_truetype and stb_rect_pack are compiled here and nowhere else.
 #define STB_RECT_PACK_IMPLEMENTATION
@@ -232,15 +232,24 @@ unsigned FontAtlas::texture() {
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+#ifdef __EMSCRIPTEN__
+  // WebGL 2 has no texture swizzle: the coverage goes up as white RGBA with it in alpha.
+  std::vector<unsigned char> rgba(bitmap_.size() * 4, 255);
+  for (std::size_t i = 0; i < bitmap_.size(); ++i) rgba[i * 4 + 3] = bitmap_[i];
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlas, kAtlas, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+#else
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlas, kAtlas, 0, GL_RED, GL_UNSIGNED_BYTE, bitmap_.data());
+#endif
   glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+#ifndef __EMSCRIPTEN__
   // The atlas is coverage only: sample it as white with the coverage in alpha.
   const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
   glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+#endif
   return texture_;
 }
 

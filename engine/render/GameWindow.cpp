@@ -1,7 +1,7 @@
 #include "engine/render/GameWindow.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -41,9 +41,16 @@ bool GameWindow::Open(const WindowOptions& o, std::string& error) {
     }
     ownsVideo_ = true;
   }
+#ifdef __EMSCRIPTEN__
+  // WebGL 2 is OpenGL ES 3.0.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -69,11 +76,13 @@ bool GameWindow::Open(const WindowOptions& o, std::string& error) {
     Close();
     return false;
   }
+#ifndef __EMSCRIPTEN__  // the browser gave WebGL 2 or no context at all
   if (epoxy_gl_version() < 33) {
     error = "OpenGL 3.3 core is needed, the driver offers " + glDescription();
     Close();
     return false;
   }
+#endif
 #if defined(__SANITIZE_ADDRESS__)
   PinLoadedLibraries();
 #endif

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 #include <glm/gtc/matrix_inverse.hpp>
 
 #include "engine/camera/Camera.h"

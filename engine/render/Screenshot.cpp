@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 #include <stb_image_write.h>
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 #include <glm/gtc/type_ptr.hpp>
 
 namespace engine {
@@ -22,8 +22,24 @@ std::string InfoLog(GLuint object, bool isProgram) {
   return std::string(text.data());
 }
 
+#ifdef __EMSCRIPTEN__
+// WebGL 2 takes GLSL ES 3.00: the shaders are written in GLSL 3.30 core, which differs from it here
+// only by the version line and ES's default precision.
+std::string ForGles(const char* source) {
+  std::string text(source);
+  const std::string desktop = "#version 330 core";
+  if (text.rfind(desktop, 0) == 0)
+    text.replace(0, desktop.size(), "#version 300 es\nprecision highp float;\nprecision highp int;");
+  return text;
+}
+#endif
+
 GLuint Compile(GLenum kind, const char* source, std::string& error) {
   GLuint s = glCreateShader(kind);
+#ifdef __EMSCRIPTEN__
+  const std::string gles = ForGles(source);
+  source = gles.c_str();
+#endif
   glShaderSource(s, 1, &source, nullptr);
   glCompileShader(s);
   GLint ok = 0;
