@@ -17,6 +17,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/GameWindow.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/io/PlayerPrefs.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlInputBridge.h"
 #include "sdk/haptics/Haptics.h"
@@ -232,6 +233,16 @@ int main(int argc, char** argv) {
   session.ticks = static_cast<double>(SDL_GetPerformanceFrequency());
   session.last = SDL_GetPerformanceCounter();
 #ifdef __EMSCRIPTEN__
+  // A frame that committed settings hands them to the page, which saves them to IndexedDB at once,
+  // so progress is kept even if the tab is closed a moment later. Seen before the store's commit
+  // (order 0) and acted on after it.
+  static bool settingsQueued = false;
+  PlayerLoop::AddHook(FrameStage::Commit, -1, [] { settingsQueued = PlayerPrefs::pendingChanges() > 0; });
+  PlayerLoop::AddHook(FrameStage::Commit, 1, [] {
+    if (!settingsQueued) return;
+    settingsQueued = false;
+    EM_ASM({ if (Module.saveSettings) Module.saveSettings(); });
+  });
   // The page calls each frame from requestAnimationFrame; the session stays for the page's life.
   emscripten_set_main_loop_arg(
       [](void* arg) {
