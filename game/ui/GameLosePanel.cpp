@@ -9,12 +9,9 @@
 #include "game/core/GameControl.h"
 #include "game/core/Messenger.h"
 #include "game/core/StringMgr.h"
+#include "game/ui/UiShown.h"
 
 namespace {
-
-void SetShown(engine::Component* c, bool shown) {
-  if (c) c->gameObject()->SetActive(shown);
-}
 
 int StoredLevel() {
   GameControl* control = GameControl::Instance();

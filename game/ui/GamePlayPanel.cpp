@@ -28,6 +28,7 @@
 #include "game/skins/SkinInfo.h"
 #include "game/skins/SkinManager.h"
 #include "game/ui/UIPanelManager.h"
+#include "game/ui/UiShown.h"
 
 namespace {
 
@@ -38,10 +39,6 @@ constexpr float kGuideHandTravel = 200.0f;
 engine::Image* ImageOnChild(engine::Component* parent, int index) {
   if (!parent || parent->transform()->childCount() <= index) return nullptr;
   return parent->transform()->GetChild(index)->gameObject()->GetComponent<engine::Image>();
-}
-
-void SetShown(engine::Component* c, bool shown) {
-  if (c) c->gameObject()->SetActive(shown);
 }
 
 void PlaceOnScreen(engine::Component* c, engine::Vector2 screen) {

@@ -25,6 +25,7 @@
 #include "game/skins/SkinManager.h"
 #include "game/ui/UIPanelManager.h"
 #include "game/ui/UIPanelType.h"
+#include "game/ui/UiShown.h"
 
 namespace {
 
@@ -34,10 +35,6 @@ constexpr float kButtonsDelay = 3.5f;
 constexpr float kLuckyFill = 1.2f;
 constexpr int kBaseReward = 50;
 constexpr float kPlaneDistance = 2.0f;
-
-void SetShown(engine::Component* c, bool shown) {
-  if (c) c->gameObject()->SetActive(shown);
-}
 
 int StoredLevel() {
   GameControl* control = GameControl::Instance();

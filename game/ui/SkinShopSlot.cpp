@@ -16,14 +16,7 @@
 #include "game/core/StringMgr.h"
 #include "game/skins/SkinManager.h"
 #include "game/ui/SkinShopPanel.h"
-
-namespace {
-
-void SetShown(engine::Component* c, bool shown) {
-  if (c) c->gameObject()->SetActive(shown);
-}
-
-}  // namespace
+#include "game/ui/UiShown.h"
 
 void SkinShopSlot::Reflect(engine::FieldTable<SkinShopSlot>& t) {
   t.Field("IconImage", &SkinShopSlot::IconImage)
