@@ -66,7 +66,13 @@ void SimapleMove::Update() {
     if (pointer != lastPoints[0] && Vector3::Distance(pointer, lastPoints[0]) >= deltaDis) {
       screenDir = pointer - lastPoints[0];
       moveDir = DirectionFor(moveWay, screenDir).normalized();
-      if (rigi) rigi->AddForce(moveDir * GameSetting::_force * forceRate);
+      if (rigi) {
+        // The speed cap below runs before the physics step spends this push, so a push worth more
+        // than the top speed in one step (the barrow's) would carry the body through walls and off
+        // the ground before any cap saw it.
+        const float most = rigi->mass() * GameSetting::MaxSpd / engine::Time::fixedDeltaTime;
+        rigi->AddForce(moveDir * std::min(GameSetting::_force * forceRate, most));
+      }
     }
     if (playPanel) playPanel->OnMouseHold(controlType);
   }

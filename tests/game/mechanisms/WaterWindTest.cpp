@@ -3,19 +3,23 @@
 // them. A head bites the way it does in play: its body is moved into the lock collider and the
 // physics step reports it. Water hits are the particle-collision messages the spray sends.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/fx/Renderer.h"
 #include "engine/fx/particles/ParticleSystem.h"
+#include "engine/input/Input.h"
 #include "engine/io/EventLog.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/Rigidbody.h"
@@ -631,6 +635,50 @@ TEST_F(WaterWindTest, TheBarrowIsSteeredOnlyWhileBothHandlesAreHeld) {
   RunFrames(40);
   Touch(Cat(), Obj("Barrow/HandleR"), {0, 0, -0.2f});
   EXPECT_NE(barrow->GetComponent<SimapleMove>(), nullptr) << "holding it again restores it";
+}
+
+TEST_F(WaterWindTest, TheSteeredBarrowStaysOnALevelsGround) {
+  Play();
+  GameObject* barrow = Obj("Barrow");
+  // The ground every generated level has: a thin box on layer "Ground" whose top is y = 0.
+  GameObject* ground = GameObject::Create("Ground");
+  ground->layer = 9;
+  ground->transform()->SetPosition(barrow->transform()->position());
+  ground->transform()->SetLocalScale({8, 1, 8});
+  auto* box = ground->AddComponent<engine::BoxCollider>();
+  box->SetSize({10, 0.2f, 10});
+  box->SetCenter({0, -0.1f, 0});
+  // Steering is along the camera's ground axes; the fixture has no camera of its own.
+  GameObject* eye = GameObject::Create("Eye");
+  eye->SetTag("MainCamera");
+  eye->transform()->SetPosition(barrow->transform()->position() + Vector3{0, 6, -6});
+  eye->transform()->SetRotation(Quaternion::Euler(45, 0, 0));
+  eye->AddComponent<engine::Camera>();
+  RunFrames(2);
+  Touch(Dog(), Obj("Barrow/HandleL"), {0, 0, -0.2f});
+  Touch(Cat(), Obj("Barrow/HandleR"), {0, 0, -0.2f});
+  ASSERT_NE(barrow->GetComponent<SimapleMove>(), nullptr);
+  // Steer it forward and to the side for 2 s.
+  engine::Input::QueueMouseMove({540, 900});
+  RunFrames(1);
+  engine::Input::QueueMouseButton(0, true);
+  RunFrames(1);
+  engine::Input::QueueMouseMove({700, 1100});
+  const Vector3 start = barrow->transform()->position();
+  float lowest = start.y;
+  float lowestHead = std::min(Cat()->transform()->position().y, Dog()->transform()->position().y);
+  for (int i = 0; i < 120; ++i) {
+    RunFrames(1);
+    lowest = std::min(lowest, barrow->transform()->position().y);
+    lowestHead = std::min({lowestHead, Cat()->transform()->position().y, Dog()->transform()->position().y});
+  }
+  engine::Input::QueueMouseButton(0, false);
+  RunFrames(1);
+  const Vector3 moved = barrow->transform()->position() - start;
+  EXPECT_GT(moved.magnitude(), 1.0f) << "it was steered";
+  EXPECT_LT(std::max(std::abs(moved.x), std::abs(moved.z)), 40.0f) << "it shot off the ground";
+  EXPECT_GT(lowest, -0.05f) << "the barrow sank into the ground";
+  EXPECT_GT(lowestHead, 0.0f) << "the pets holding it sank into the ground";
 }
 
 TEST_F(WaterWindTest, EachDeliveryPointTakesOneScarecrowOff) {
