@@ -17,6 +17,7 @@ bool IsHttp(const std::string& url) { return url.rfind("http://", 0) == 0 || url
 
 struct HttpClient::Transfer {
   emscripten_fetch_t* fetch = nullptr;
+  std::string url;
   std::string requestBody;
   std::string contentType;
   const char* headers[3] = {nullptr, nullptr, nullptr};
@@ -43,27 +44,8 @@ void HttpClient::Get(const std::string& url, float timeoutSeconds, Callback done
   if (Refused(url, done)) return;
   auto t = std::make_unique<Transfer>();
   t->done = std::move(done);
-  emscripten_fetch_attr_t attr;
-  emscripten_fetch_attr_init(&attr);
-  std::strcpy(attr.requestMethod, "GET");
-  attr.timeoutMSecs = static_cast<unsigned long>(timeoutSeconds * 1000.0f);
-  Transfer* raw = t.get();
-  attr.userData = raw;
-  attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-  auto ended = [](emscripten_fetch_t* f) {
-    auto* tr = static_cast<Transfer*>(f->userData);
-    tr->ended = true;
-    tr->response.status = f->status;
-    if (f->data) tr->response.body.assign(f->data, static_cast<size_t>(f->numBytes));
-    if (f->status == 0)
-      tr->response.error = "the request failed (network or CORS)";
-    else if (f->status < 200 || f->status >= 300)
-      tr->response.error = "HTTP status " + std::to_string(f->status);
-  };
-  attr.onsuccess = ended;
-  attr.onerror = ended;
-  raw->fetch = emscripten_fetch(&attr, url.c_str());
-  transfers_[raw] = std::move(t);
+  t->url = url;
+  Start(std::move(t), timeoutSeconds);
 }
 
 void HttpClient::Post(const std::string& url, std::string body, const std::string& contentType,
@@ -71,17 +53,26 @@ void HttpClient::Post(const std::string& url, std::string body, const std::strin
   if (Refused(url, done)) return;
   auto t = std::make_unique<Transfer>();
   t->done = std::move(done);
+  t->url = url;
   t->requestBody = std::move(body);
   t->contentType = contentType;
   t->headers[0] = "Content-Type";
   t->headers[1] = t->contentType.c_str();
+  Start(std::move(t), timeoutSeconds);
+}
+
+// Sends a GET, or a POST when the transfer carries a content type; the ended fetch is kept for Poll.
+void HttpClient::Start(std::unique_ptr<Transfer> t, float timeoutSeconds) {
+  const bool post = !t->contentType.empty();
   emscripten_fetch_attr_t attr;
   emscripten_fetch_attr_init(&attr);
-  std::strcpy(attr.requestMethod, "POST");
+  std::strcpy(attr.requestMethod, post ? "POST" : "GET");
   attr.timeoutMSecs = static_cast<unsigned long>(timeoutSeconds * 1000.0f);
-  attr.requestHeaders = t->headers;
-  attr.requestData = t->requestBody.data();
-  attr.requestDataSize = t->requestBody.size();
+  if (post) {
+    attr.requestHeaders = t->headers;
+    attr.requestData = t->requestBody.data();
+    attr.requestDataSize = t->requestBody.size();
+  }
   Transfer* raw = t.get();
   attr.userData = raw;
   attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
@@ -97,11 +88,9 @@ void HttpClient::Post(const std::string& url, std::string body, const std::strin
   };
   attr.onsuccess = ended;
   attr.onerror = ended;
-  raw->fetch = emscripten_fetch(&attr, url.c_str());
+  raw->fetch = emscripten_fetch(&attr, raw->url.c_str());
   transfers_[raw] = std::move(t);
 }
-
-void HttpClient::Start(std::unique_ptr<Transfer> t, float) { transfers_[t.get()] = std::move(t); }
 
 void HttpClient::Poll() {
   std::vector<std::pair<Callback, Response>> finished;
