@@ -35,9 +35,11 @@ PY
 store "$out/keep-data"
 "$sim" --assets "$out/assets" --data-dir "$out/keep-data" --seconds 9 --script "$scripts/keep.json" \
   --events "$out/keep.jsonl"
-python3 - "$out/keep.jsonl" "$scripts/keep.expected.jsonl" "${UPDATE:-}" <<'PY'
+python3 - "$out/keep.jsonl" "$scripts/keep.expected.jsonl" "${UPDATE:-}" "$(dirname "$0")" <<'PY'
 import json, sys
 path, expected, update = sys.argv[1:4]
+sys.path.insert(0, sys.argv[4])
+from expected_log import check
 lines = [json.loads(l) for l in open(path)]
 errors = [l["text"] for l in lines if l["kind"] == "log" and l["level"] == "error" and not l["text"].startswith("Mediation")]
 assert errors == [], errors
@@ -64,16 +66,7 @@ prefs = end["prefs"]
 assert prefs["007"] == 1 and prefs["CurModelSkinID"] == "007" and prefs["levelIndex"] == 4, prefs
 assert "lastLuckySkinIndex" not in prefs, "keeping leaves the lucky index alone"
 
-kept = [l for l in lines if l["kind"] in ("scene", "panel", "bus", "analytics", "end")]
-text = "".join(json.dumps(l, ensure_ascii=False, sort_keys=True) + "\n" for l in kept)
-if update:
-    open(expected, "w").write(text)
-else:
-    want = open(expected).read()
-    if text != want:
-        got, exp = text.splitlines(), want.splitlines()
-        k = next((k for k in range(min(len(got), len(exp))) if got[k] != exp[k]), min(len(got), len(exp)))
-        raise SystemExit(f"the log differs from {expected} at line {k + 1}:\n got  {got[k] if k < len(got) else '(end)'}\n want {exp[k] if k < len(exp) else '(end)'}")
+check(lines, expected, update)
 PY
 
 store "$out/decline-data"

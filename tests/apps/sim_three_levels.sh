@@ -29,9 +29,11 @@ db.commit()
 PY
 "$sim" --assets "$out/assets" --data-dir "$out/data" --seconds 24 --script "$fixture/play.json" --events "$out/play.jsonl"
 
-python3 - "$out/play.jsonl" "$fixture/play.expected.jsonl" "${UPDATE:-}" <<'PY'
+python3 - "$out/play.jsonl" "$fixture/play.expected.jsonl" "${UPDATE:-}" "$(dirname "$0")" <<'PY'
 import json, sys
 path, expected, update = sys.argv[1:4]
+sys.path.insert(0, sys.argv[4])
+from expected_log import check
 lines = [json.loads(l) for l in open(path)]
 of = lambda kind: [l for l in lines if l["kind"] == kind]
 errors = [l["text"] for l in of("log") if l["level"] == "error" and not l["text"].startswith(("Mediation", "Game Lose"))]
@@ -70,15 +72,6 @@ prefs = end["prefs"]
 assert prefs["levelIndex"] == 4 and prefs["CoinCount"] == coins[-1], prefs
 assert prefs["007"] == 1 and prefs["CurModelSkinID"] == "007", prefs
 
-kept = [l for l in lines if l["kind"] in ("scene", "panel", "bus", "analytics", "end")]
-text = "".join(json.dumps(l, ensure_ascii=False, sort_keys=True) + "\n" for l in kept)
-if update:
-    open(expected, "w").write(text)
-else:
-    want = open(expected).read()
-    if text != want:
-        got, exp = text.splitlines(), want.splitlines()
-        k = next((k for k in range(min(len(got), len(exp))) if got[k] != exp[k]), min(len(got), len(exp)))
-        raise SystemExit(f"the log differs from {expected} at line {k + 1}:\n got  {got[k] if k < len(got) else '(end)'}\n want {exp[k] if k < len(exp) else '(end)'}")
+check(lines, expected, update)
 PY
 echo "three levels ok"
