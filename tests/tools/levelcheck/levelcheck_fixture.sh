@@ -23,6 +23,7 @@ want = [
     "Lv 1: Cameras: no virtual camera for CM_Bowling",
     "Lv 1: Cameras/CM_LookForward: reference 77 resolves to nothing in the scene",
     "Lv 1: (scene): the systems template Systems/GameSystems is there 2 times, expected once",
+    # The kennel and the ice-cream truck hold a head but report no win condition themselves.
     "Lv 1: LevelSetting: WinConditionsNum is 3 but only 2 objects can report a win condition (CatGoal, DogGoal)",
     "Lv 1: catNdog/Dog: starts inside a fail volume: Hole",
     "Lv 1: catNdog/Cat: starts inside a collider: Crate",
