@@ -24,7 +24,7 @@ SYSTEMS = "Systems/GameSystems"
 # Components that broadcast a reached win condition, and the lock kinds that do.
 WIN_COMPONENTS = {"WinCondition", "BoyAction", "SlingShot", "GrassControl", "DirtAction", "WaterValve",
                   "BowlingPin", "Fire", "WaterPool", "PaintCompletelyCheck", "PlantGrow"}
-WIN_COMPONENTS |= {"PostManAction", "TheManAction", "CrowAction"}
+WIN_COMPONENTS |= {"PostManAction", "TheManAction", "CrowAction", "BackpackAction"}
 WIN_LOCKS = {"TableLamp", "MailBox", "DogHouse", "IceCreamTruck"}
 NOT_WIN_TRIGGERS = {"TriggerFail", "HumanFood"}
 # A head resting on the ground touches it: overlaps shallower than this are not "inside".
