@@ -104,12 +104,12 @@ def leaf_pile():
     for i, (x, z, y, s) in enumerate([(0, 0, 0.12, 0.5), (-0.28, 0.1, 0.09, 0.36), (0.27, -0.08, 0.09, 0.38),
                                       (0.05, 0.25, 0.08, 0.34), (-0.1, -0.24, 0.08, 0.34), (0.02, 0.02, 0.26, 0.3),
                                       (-0.14, 0.06, 0.22, 0.22), (0.16, 0.04, 0.22, 0.22)]):
-        leaves.append(mesh("Heap%d" % i, "Sphere", "#e8862a", (x, y, z), (s * 2, s * 0.7, s * 1.8),
+        leaves.append(mesh("Heap%d" % i, "Sphere", "#b8642e", (x, y, z), (s * 2, s * 0.7, s * 1.8),
                            (0, rng.randint(0, 179), 0)))
     for i in range(6):
         a = i * 1.047 + rng.uniform(-0.3, 0.3)
         r = rng.uniform(0.5, 0.62)
-        leaves.append(mesh("Leaf%d" % i, "Sphere", "#e8862a", (r * math.cos(a), 0.025, r * math.sin(a)),
+        leaves.append(mesh("Leaf%d" % i, "Sphere", "#b8642e", (r * math.cos(a), 0.025, r * math.sin(a)),
                            (0.22, 0.04, 0.12), (0, rng.randint(0, 179), 0)))
     return {
         "name": "LeafPile",
