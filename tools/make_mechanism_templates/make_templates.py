@@ -2,7 +2,8 @@
 """Writes the cleaning, painting and mowing templates under assets/Resources/Mechanisms/.
 
 The wheat field has a hundred and twenty stalks in a jittered grid, too many to keep by hand, so
-all three templates are made here and written the way the other templates are (one-space JSON).
+these templates (the mud and the heap of leaves too) are made here and written the way the other
+templates are (one-space JSON).
 Run from anywhere: python3 tools/make_mechanism_templates/make_templates.py
 """
 import json
