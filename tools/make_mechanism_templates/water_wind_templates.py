@@ -255,7 +255,7 @@ def markers(side, x):
         {"type": "BoxCollider", "isTrigger": True, "size": [0.5, 0.6, 0.25]}]) for z in (0.6, -0.6)]
 save("Boat", node("Boat", id=1, comps=[
     {"type": "Ship"},
-    {"type": "Rigidbody", "isKinematic": True, "useGravity": False, "mass": 4, "drag": 1.2, "constraints": 116},
+    {"type": "Rigidbody", "isKinematic": True, "useGravity": False, "mass": 20, "drag": 1.2, "constraints": 116},
     {"type": "BoxCollider", "size": [1.8, 0.3, 3.2], "center": [0, 0.1, 0]},
     {"type": "BoxCollider", "size": [0.1, 0.6, 3.2], "center": [-0.9, 0.35, 0]},
     {"type": "BoxCollider", "size": [0.1, 0.6, 3.2], "center": [0.9, 0.35, 0]}],
