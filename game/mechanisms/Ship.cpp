@@ -43,8 +43,10 @@ void Ship::FixedUpdate() {
   engine::Vector3 at = rigi->position();
   if (afloat_) {
     const float moved = engine::Vector3::Dot(at - lastPosition_, ahead);
-    at = lastPosition_ + ahead * std::clamp(moved, 0.0f, allowedStep_);
-    rigi->SetPosition(at);
+    const engine::Vector3 kept = lastPosition_ + ahead * std::clamp(moved, 0.0f, allowedStep_);
+    // Setting the pose teleports the body: only when something did push it.
+    if ((kept - at).sqrMagnitude() > 1e-12f) rigi->SetPosition(kept);
+    at = kept;
   }
   const float along = std::clamp(engine::Vector3::Dot(rigi->velocity(), ahead), 0.0f, strokeSpeed_);
   rigi->SetVelocity(ahead * along);
