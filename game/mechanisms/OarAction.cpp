@@ -56,10 +56,26 @@ void OarAction::OnHeadLocked(LockObjectBase* lockObj, TouchMove* head) {
   curHead = head;
   if (head->rigi) head->rigi->SetConstraints(engine::RigidbodyConstraints::None);
   if (_hingeJoint) _hingeJoint->SetConnectedBody(head->rigi);
-  if (rigi) rigi->SetIsKinematic(false);
+  if (rigi) {
+    HoldInOarlock();
+    rigi->SetIsKinematic(false);
+  }
   Messenger::Broadcast(StringMgr::HintBroadcast, head->selfType, HintSprite);
   if (hintVfx) hintVfx->gameObject()->SetActive(false);
   if (head->otherHead && head->otherHead->IsLocked()) Messenger::Broadcast(StringMgr::BouthLock);
+}
+
+// Without an oarlock a bitten oar is a loose body on the pet's teeth: the pet walks off with it
+// and the boat is left behind.
+void OarAction::HoldInOarlock() {
+  if (oarlock_ || !ship) return;
+  auto* hull = ship->GetComponent<engine::Rigidbody>();
+  if (!hull) return;
+  oarlock_ = gameObject()->AddComponent<engine::HingeJoint>();
+  oarlock_->SetAxis(engine::Vector3::up());
+  oarlock_->SetUseLimits(true);
+  oarlock_->SetLimits({-kSwingDegrees, kSwingDegrees});
+  oarlock_->SetConnectedBody(hull);
 }
 
 void OarAction::OnHeadUnlock(LockObjectBase* lockObj) {

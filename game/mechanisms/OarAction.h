@@ -16,7 +16,8 @@ class Sprite;
 class Ship;
 
 // An oar of the boat. Once both oars are held, every stroke (the oar touching a "forward" marker,
-// then a "back" one) pushes the boat ahead once.
+// then a "back" one) pushes the boat ahead once. The oar turns in an oarlock at its own origin, so
+// a bitten oar stays with the boat and its grip swings along the markers.
 class OarAction : public LockObjectBase {
  public:
   TETHERED_BASE(LockObjectBase);
@@ -41,6 +42,13 @@ class OarAction : public LockObjectBase {
   void OnHeadUnlock(LockObjectBase* lockObj);
   void OnBouthLock();
 
+  // How far the oar swings either way in its oarlock, in degrees.
+  static constexpr float kSwingDegrees = 75.0f;
+
  private:
+  void HoldInOarlock();
+
   engine::Ref<engine::HingeJoint> _hingeJoint;
+  // Ties the oar to the boat's body about the boat's vertical.
+  engine::Ref<engine::HingeJoint> oarlock_;
 };

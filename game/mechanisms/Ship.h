@@ -2,13 +2,15 @@
 #include "engine/core/Ref.h"
 #include "engine/io/FieldTableFwd.h"
 #include "engine/jobs/MonoBehaviour.h"
+#include "engine/math/Vector3.h"
 
 namespace engine {
 class Rigidbody;
 }
 
 // The rowing boat: afloat once both oars are held, pushed ahead by every stroke, never faster
-// than twice the pets' top speed.
+// than twice the pets' top speed. Only strokes speed it up: the pets sit in it, so what they push
+// against the oars and the hull cannot carry it along.
 class Ship : public engine::MonoBehaviour {
  public:
   TETHERED_BASE(engine::MonoBehaviour);
@@ -23,6 +25,7 @@ class Ship : public engine::MonoBehaviour {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void FixedUpdate() override;
   void LateUpdate() override;
 
   // One stroke: a push ahead along the boat's forward.
@@ -31,4 +34,13 @@ class Ship : public engine::MonoBehaviour {
 
  private:
   engine::Coroutine HideHint();
+
+  // The speed ahead the strokes have given and the water has left; the boat goes no faster.
+  float strokeSpeed_ = 0;
+  // Given by a stroke whose force the next physics step applies.
+  float pendingStroke_ = 0;
+  // Where the last step started and how far ahead it may take the boat.
+  bool afloat_ = false;
+  engine::Vector3 lastPosition_;
+  float allowedStep_ = 0;
 };

@@ -266,13 +266,13 @@ def markers(side, x):
         {"type": "BoxCollider", "isTrigger": True, "size": [0.5, 0.6, 0.25]}]) for z in (0.6, -0.6)]
 save("Boat", node("Boat", id=1, comps=[
     {"type": "Ship"},
-    {"type": "Rigidbody", "isKinematic": True, "useGravity": False, "mass": 4, "drag": 1.2, "constraints": 116},
+    {"type": "Rigidbody", "isKinematic": True, "useGravity": False, "mass": 20, "drag": 1.2, "constraints": 116},
     {"type": "BoxCollider", "size": [1.8, 0.3, 3.2], "center": [0, 0.1, 0]},
-    {"type": "BoxCollider", "size": [0.1, 0.6, 3.2], "center": [-0.9, 0.35, 0]},
-    {"type": "BoxCollider", "size": [0.1, 0.6, 3.2], "center": [0.9, 0.35, 0]}],
+    {"type": "BoxCollider", "size": [0.1, 1.2, 3.2], "center": [-0.9, 0.65, 0]},
+    {"type": "BoxCollider", "size": [0.1, 1.2, 3.2], "center": [0.9, 0.65, 0]}],
     children=[
     prim("Hull", "Cube", hull, (0, 0.1, 0), (1.8, 0.3, 3.2)),
-    prim("Bow", "Capsule", hull, (0, 0.2, 1.6), (1.8, 0.4, 0.8), rot=(0, 0, 90)),
+    prim("Bow", "Capsule", hull, (0, 0.2, 1.6), (0.4, 0.9, 0.8), rot=(0, 0, 90)),
     prim("Stern", "Cube", "#a95a2c", (0, 0.35, -1.55), (1.8, 0.5, 0.1)),
     prim("SideL", "Cube", hull, (-0.9, 0.35, 0), (0.1, 0.5, 3.2)),
     prim("SideR", "Cube", hull, (0.9, 0.35, 0), (0.1, 0.5, 3.2)),

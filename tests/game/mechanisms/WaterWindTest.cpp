@@ -791,4 +791,47 @@ TEST_F(WaterWindTest, SwingingAHeldOarForwardAndBackRowsTheBoat) {
   EXPECT_GT(ship->transform()->position().z, z0 + 0.5f);
 }
 
+// In a level the pets stand in the boat holding the oars: the oars turn in their oarlocks and go
+// where the boat goes, and the pets pushing or pulling on them do not row it; only a stroke does.
+TEST_F(WaterWindTest, PetsHoldingTheOarsMoveTheBoatOnlyByStrokes) {
+  Play();
+  GameObject* boat = Obj("Boat");
+  auto* ship = boat->GetComponent<Ship>();
+  engine::Transform* left = Obj("Boat/OarLeft")->transform();
+  engine::Transform* right = Obj("Boat/OarRight")->transform();
+  auto pivotDrift = [&] {
+    return std::max(
+        Vector3::Distance(left->position(), boat->transform()->TransformPoint({-0.95f, 0.55f, 0})),
+        Vector3::Distance(right->position(), boat->transform()->TransformPoint({0.95f, 0.55f, 0})));
+  };
+  // No swing through the markers: here the pushes must count for nothing.
+  for (const char* m : {"Boat/ForwardL", "Boat/BackL", "Boat/ForwardR", "Boat/BackR"})
+    Obj(m)->GetComponent<engine::Collider>()->SetEnabled(false);
+  Touch(Dog(), left->TransformPoint({0.45f, 0.1f, 0}));
+  Touch(Cat(), right->TransformPoint({-0.45f, 0.1f, 0}));
+  ASSERT_TRUE(Dog()->IsLocked() && Cat()->IsLocked());
+  ASSERT_FALSE(ship->rigi->isKinematic());
+  const Vector3 start = boat->transform()->position();
+
+  // Both pets push ahead, then back, then pull out to the sides, each at full stick.
+  for (Vector3 dir : {Vector3{0, 0, 2}, Vector3{0, 0, -2}, Vector3{-2, 0, 0}}) {
+    for (int i = 0; i < 40; ++i) {
+      Dog()->DoMove(dir);
+      Cat()->DoMove(Vector3{-dir.x, dir.y, dir.z});
+      RunFrames(1);
+    }
+    EXPECT_LT(Vector3::Distance(boat->transform()->position(), start), 0.05f)
+        << "pushed " << dir.x << "," << dir.z;
+    EXPECT_LT(pivotDrift(), 0.3f) << "an oar left its oarlock";
+  }
+
+  auto* oar = Obj("Boat/OarLeft")->GetComponent<OarAction>();
+  oar->OnTriggerEnter(Obj("Boat/ForwardL")->GetComponent<engine::Collider>());
+  oar->OnTriggerEnter(Obj("Boat/BackL")->GetComponent<engine::Collider>());
+  RunFrames(30);
+  EXPECT_GT(boat->transform()->position().z, start.z + 0.5f) << "a stroke rows it ahead";
+  EXPECT_NEAR(boat->transform()->position().x, start.x, 0.05f);
+  EXPECT_LT(pivotDrift(), 0.3f) << "the oars ride along";
+}
+
 }  // namespace
