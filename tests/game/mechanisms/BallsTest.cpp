@@ -202,6 +202,32 @@ TEST_F(BallsTest, TheBallInTheGoalWinsAndAHeadThereDoesNot) {
   EXPECT_TRUE(Contains(out, "GameWin[]"));
 }
 
+// The goal counts a ball once its middle is over the goal line between the posts; the ball's wider
+// pet-sensing trigger must not let one resting in front of the line or beside a post count.
+TEST_F(BallsTest, TheGoalCountsABallOnlyOverTheLineBetweenThePosts) {
+  struct Case {
+    const char* where;
+    Vector3 offset;  // from the goal's foot; the posts stand at x -1.55 and 1.55, the line at z 0
+    bool counts;
+  };
+  const Case cases[] = {
+      {"a hand's width in front of the line", {0, 0.45f, -0.15f}, false},
+      {"just over the line", {0, 0.45f, 0.1f}, true},
+      {"over the line by the left post", {-1.3f, 0.45f, 0.6f}, true},
+      {"beside the right post", {1.9f, 0.45f, 0.5f}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    PlayFootball();
+    auto* ball = Obj("FootBall")->GetComponent<Ball>();
+    ball->rigi->SetIsKinematic(true);
+    Take();
+    ball->transform()->SetPosition(Obj("Goal")->transform()->position() + c.offset);
+    RunFrames(3);
+    EXPECT_EQ(Count(Take(), "GetWinCondition[]"), c.counts ? 1 : 0);
+  }
+}
+
 TEST_F(BallsTest, ALevelStartBringsTheFootballBackToRest) {
   PlayFootball();
   auto* ball = Obj("FootBall")->GetComponent<Ball>();
