@@ -25,6 +25,7 @@ SYSTEMS = "Systems/GameSystems"
 WIN_COMPONENTS = {"WinCondition", "BoyAction", "SlingShot", "GrassControl", "DirtAction", "WaterValve",
                   "BowlingPin", "Fire", "WaterPool", "PaintCompletelyCheck", "PlantGrow"}
 WIN_COMPONENTS |= {"PostManAction", "TheManAction", "CrowAction"}
+WIN_COMPONENTS |= {"Nest"}
 WIN_LOCKS = {"TableLamp", "MailBox", "DogHouse", "IceCreamTruck"}
 NOT_WIN_TRIGGERS = {"TriggerFail", "HumanFood"}
 # A head resting on the ground touches it: overlaps shallower than this are not "inside".
