@@ -1,5 +1,7 @@
 #pragma once
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -91,5 +93,17 @@ class Behaviour : public Component {
  private:
   bool enabled_ = true;
 };
+
+// `c` as a T, or null: what every component lookup asks. A final T matches only its exact type, so
+// one type_info compare answers it; lookups by base or interface walk the hierarchy as usual. (Most
+// lookups in a frame are of final types, and a failed dynamic_cast is far slower.)
+template <class T, class C>
+T* ComponentAs(C* c) {
+  if constexpr (std::is_final_v<T>) {
+    return c && typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
 
 }  // namespace engine

@@ -12,7 +12,7 @@ T* FindObjectOfType() {
   T* found = nullptr;
   Lifecycle::ForEach([&](Component* c) {
     if (found) return;
-    if (auto* t = dynamic_cast<T*>(c);
+    if (auto* t = ComponentAs<T>(c);
         t && c->gameObject() && c->gameObject()->activeInHierarchy() && !c->destroyRequested())
       found = t;
   });
@@ -23,7 +23,7 @@ template <class T>
 std::vector<T*> FindObjectsOfType() {
   std::vector<T*> out;
   Lifecycle::ForEach([&](Component* c) {
-    if (auto* t = dynamic_cast<T*>(c);
+    if (auto* t = ComponentAs<T>(c);
         t && c->gameObject() && c->gameObject()->activeInHierarchy() && !c->destroyRequested())
       out.push_back(t);
   });

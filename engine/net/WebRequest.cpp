@@ -3,10 +3,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
-#include <map>
 
 #include "engine/core/PlayerLoop.h"
+#include "engine/net/WebRequestTransport.h"
 
 namespace engine {
 
@@ -16,22 +15,11 @@ struct WebRequest::Impl {
   bool tooLarge = false;
 };
 
-struct WebRequestAccess {
-  static void Finish(WebRequest& r, WebRequest::Result result, std::string error) {
-    r.Finish(result, std::move(error));
-  }
-  static WebRequest::Impl& impl(WebRequest& r) { return *r.impl_; }
-  static std::string& data(WebRequest& r) { return r.data_; }
-  static void SetCode(WebRequest& r, long code) { r.responseCode_ = code; }
-};
-
 namespace {
 
 struct NetState {
   CURLM* multi = nullptr;
   PlayerLoop::HookId hook = 0;
-  // Running requests keep themselves alive until they end, even when nobody holds them.
-  std::map<CURL*, std::shared_ptr<WebRequest>> running;
 };
 
 NetState& N() {
@@ -49,14 +37,6 @@ size_t OnBody(char* bytes, size_t size, size_t count, void* user) {
   }
   data.append(bytes, n);
   return n;
-}
-
-bool HasScheme(const std::string& url, const char* scheme) {
-  const std::string s(scheme);
-  if (url.size() < s.size()) return false;
-  for (size_t i = 0; i < s.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(url[i])) != s[i]) return false;
-  return true;
 }
 
 void EnsureStarted() {
@@ -77,7 +57,7 @@ WebRequest::~WebRequest() {
 
 std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url) {
   std::shared_ptr<WebRequest> r(new WebRequest(url));
-  if (!HasScheme(url, "http://") && !HasScheme(url, "https://") && !HasScheme(url, "file://")) {
+  if (!HasUrlScheme(url, "http://") && !HasUrlScheme(url, "https://") && !HasUrlScheme(url, "file://")) {
     r->Finish(Result::DataProcessingError, url + ": not an http://, https:// or file:// address");
     return r;
   }
@@ -108,7 +88,7 @@ std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url) {
     r->Finish(Result::ConnectionError, url + ": cannot start a request");
     return r;
   }
-  N().running[easy] = r;
+  RunningWebRequests()[easy] = r;
   return r;
 }
 
@@ -130,9 +110,9 @@ void WebRequest::Finish(Result result, std::string error) {
   }
   // The task's callbacks may drop the last holder; this stays alive until they returned.
   std::shared_ptr<WebRequest> self = weak_from_this().lock();
-  for (auto it = N().running.begin(); it != N().running.end(); ++it)
+  for (auto it = RunningWebRequests().begin(); it != RunningWebRequests().end(); ++it)
     if (it->second.get() == this) {
-      N().running.erase(it);
+      RunningWebRequests().erase(it);
       break;
     }
   auto waiting = std::move(waiting_);
@@ -146,15 +126,15 @@ void WebRequest::Abort() {
 
 void WebRequest::PollAll(int waitMs) {
   NetState& s = N();
-  if (!s.multi || s.running.empty()) return;
+  if (!s.multi || RunningWebRequests().empty()) return;
   if (waitMs > 0) curl_multi_poll(s.multi, nullptr, 0, waitMs, nullptr);
   int still = 0;
   curl_multi_perform(s.multi, &still);
   int queued = 0;
   while (CURLMsg* msg = curl_multi_info_read(s.multi, &queued)) {
     if (msg->msg != CURLMSG_DONE) continue;
-    auto it = s.running.find(msg->easy_handle);
-    if (it == s.running.end()) continue;
+    auto it = RunningWebRequests().find(msg->easy_handle);
+    if (it == RunningWebRequests().end()) continue;
     std::shared_ptr<WebRequest> r = it->second;
     const CURLcode code = msg->data.result;
     long status = 0;
@@ -177,14 +157,6 @@ void WebRequest::PollAll(int waitMs) {
       WebRequestAccess::Finish(*r, Result::Success, "");
     }
   }
-}
-
-std::size_t WebRequest::runningCount() { return N().running.size(); }
-
-void WebRequest::AbortAll() {
-  std::vector<std::shared_ptr<WebRequest>> all;
-  for (auto& [easy, r] : N().running) all.push_back(r);
-  for (auto& r : all) r->Abort();
 }
 
 }  // namespace engine

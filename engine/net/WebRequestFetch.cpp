@@ -4,26 +4,17 @@
 #include <emscripten/fetch.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <map>
 
 #include "engine/core/PlayerLoop.h"
+#include "engine/net/WebRequestTransport.h"
 #include "engine/net/WebRequest.h"
 
 namespace engine {
 
 struct WebRequest::Impl {
   emscripten_fetch_t* fetch = nullptr;
-};
-
-struct WebRequestAccess {
-  static void Finish(WebRequest& r, WebRequest::Result result, std::string error) {
-    r.Finish(result, std::move(error));
-  }
-  static WebRequest::Impl& impl(WebRequest& r) { return *r.impl_; }
-  static std::string& data(WebRequest& r) { return r.data_; }
-  static void SetCode(WebRequest& r, long code) { r.responseCode_ = code; }
 };
 
 namespace {
@@ -37,22 +28,12 @@ struct Ended {
 struct NetState {
   PlayerLoop::HookId hook = 0;
   bool started = false;
-  // Running requests keep themselves alive until they end, even when nobody holds them.
-  std::map<emscripten_fetch_t*, std::shared_ptr<WebRequest>> running;
   std::map<emscripten_fetch_t*, Ended> ended;
 };
 
 NetState& N() {
   static NetState* s = new NetState();
   return *s;
-}
-
-bool HasScheme(const std::string& url, const char* scheme) {
-  const std::string s(scheme);
-  if (url.size() < s.size()) return false;
-  for (size_t i = 0; i < s.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(url[i])) != s[i]) return false;
-  return true;
 }
 
 void OnEnd(emscripten_fetch_t* f, bool failed) {
@@ -74,7 +55,7 @@ WebRequest::~WebRequest() {
 std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url) {
   std::shared_ptr<WebRequest> r(new WebRequest(url));
   // The page has no file system of the player's to reach; only the network is fetched.
-  if (!HasScheme(url, "http://") && !HasScheme(url, "https://")) {
+  if (!HasUrlScheme(url, "http://") && !HasUrlScheme(url, "https://")) {
     r->Finish(Result::DataProcessingError, url + ": not an http:// or https:// address");
     return r;
   }
@@ -96,7 +77,7 @@ std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url) {
     return r;
   }
   r->impl_->fetch = f;
-  s.running[f] = r;
+  RunningWebRequests()[f] = r;
   return r;
 }
 
@@ -113,7 +94,7 @@ void WebRequest::Finish(Result result, std::string error) {
   NetState& s = N();
   if (impl_->fetch) {
     s.ended.erase(impl_->fetch);
-    s.running.erase(impl_->fetch);
+    RunningWebRequests().erase(impl_->fetch);
     emscripten_fetch_close(impl_->fetch);  // also cancels one still going
     impl_->fetch = nullptr;
   }
@@ -132,9 +113,9 @@ void WebRequest::PollAll(int /*waitMs: the browser cannot wait inside a frame*/)
   while (!s.ended.empty()) {
     auto it = s.ended.begin();
     Ended e = std::move(it->second);
-    auto run = s.running.find(it->first);
+    auto run = RunningWebRequests().find(it->first);
     s.ended.erase(it);
-    if (run == s.running.end()) continue;
+    if (run == RunningWebRequests().end()) continue;
     std::shared_ptr<WebRequest> r = run->second;
     WebRequestAccess::SetCode(*r, e.status);
     if (e.failed && e.status == 0) {
@@ -151,14 +132,6 @@ void WebRequest::PollAll(int /*waitMs: the browser cannot wait inside a frame*/)
       WebRequestAccess::Finish(*r, Result::Success, "");
     }
   }
-}
-
-std::size_t WebRequest::runningCount() { return N().running.size(); }
-
-void WebRequest::AbortAll() {
-  std::vector<std::shared_ptr<WebRequest>> all;
-  for (auto& [f, r] : N().running) all.push_back(r);
-  for (auto& r : all) r->Abort();
 }
 
 }  // namespace engine

@@ -1,8 +1,12 @@
 // What the two transports of WebRequest (libcurl natively, fetch in the browser) share.
 #include <cctype>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/net/WebRequest.h"
+#include "engine/net/WebRequestTransport.h"
 
 namespace engine {
 
@@ -19,6 +23,27 @@ std::string WebRequest::EscapePath(const std::string& path) {
     }
   }
   return out;
+}
+
+std::map<const void*, std::shared_ptr<WebRequest>>& RunningWebRequests() {
+  static auto* running = new std::map<const void*, std::shared_ptr<WebRequest>>();
+  return *running;
+}
+
+bool HasUrlScheme(const std::string& url, const char* scheme) {
+  const std::string s(scheme);
+  if (url.size() < s.size()) return false;
+  for (size_t i = 0; i < s.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(url[i])) != s[i]) return false;
+  return true;
+}
+
+std::size_t WebRequest::runningCount() { return RunningWebRequests().size(); }
+
+void WebRequest::AbortAll() {
+  std::vector<std::shared_ptr<WebRequest>> all;
+  for (auto& [handle, r] : RunningWebRequests()) all.push_back(r);
+  for (auto& r : all) r->Abort();
 }
 
 }  // namespace engine

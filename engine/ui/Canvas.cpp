@@ -25,9 +25,23 @@ Canvas* ParentCanvas(const Canvas* c) {
   return nullptr;
 }
 
-void SyncTree(GameObject* go) {
-  if (auto* rt = go->GetComponent<RectTransform>()) rt->Sync();
-  for (auto& child : go->children()) SyncTree(child.get());
+// Top-down, each element's rectangle worked out once from its parent's.
+void SyncTree(GameObject* go, const Rect* parent) {
+  Rect own;
+  const Rect* forChildren = nullptr;  // children of an object without a RectTransform have no parent element
+  if (auto* rt = go->GetComponent<RectTransform>()) {
+    own = rt->SyncIn(parent);
+    forChildren = &own;
+  }
+  for (auto& child : go->children()) SyncTree(child.get(), forChildren);
+}
+
+void SyncTree(GameObject* root) {
+  RectTransform* rt = root->GetComponent<RectTransform>();
+  RectTransform* parent = rt ? rt->parentRect() : nullptr;
+  if (!parent) return SyncTree(root, nullptr);
+  Rect pr = parent->rect();
+  SyncTree(root, &pr);
 }
 
 float SafeScale(float s) { return s > 1e-6f ? s : 1.0f; }

@@ -31,28 +31,41 @@ Canvas* RectTransform::drivingCanvas() const {
 }
 
 Rect RectTransform::rect() const {
+  RectTransform* p = parentRect();
+  if (!p) return RectIn(nullptr);
+  Rect pr = p->rect();
+  return RectIn(&pr);
+}
+
+Rect RectTransform::RectIn(const Rect* parent) const {
   Vector2 size;
   if (Canvas* c = drivingCanvas()) {
     size = c->canvasSize();
     return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
   }
-  Vector2 parentSize;
-  if (RectTransform* p = parentRect()) parentSize = p->rect().size();
+  Vector2 parentSize = parent ? parent->size() : Vector2{};
   size = Mul(parentSize, anchorMax - anchorMin) + sizeDelta;
   return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
-Vector2 RectTransform::AnchorReference() const {
-  RectTransform* p = parentRect();
-  if (!p) return {};
-  Rect pr = p->rect();
+Vector2 RectTransform::AnchorReference(const Rect& parent) const {
   Vector2 anchorAtPivot = Lerp2(anchorMin, anchorMax, pivot);
-  return pr.min() + Mul(pr.size(), anchorAtPivot);
+  return parent.min() + Mul(parent.size(), anchorAtPivot);
 }
 
 void RectTransform::Sync() const {
+  RectTransform* p = parentRect();
+  if (!p) {
+    SyncIn(nullptr);
+    return;
+  }
+  Rect pr = p->rect();
+  SyncIn(&pr);
+}
+
+Rect RectTransform::SyncIn(const Rect* parent) const {
   Transform* t = transform();
-  if (!t) return;
+  if (!t) return RectIn(parent);
   Vector3 lp = t->localPosition();
   Vector2 local{lp.x, lp.y};
   if (drivingCanvas()) {
@@ -60,15 +73,16 @@ void RectTransform::Sync() const {
     anchoredPosition_ = local;
     lastWritten_ = local;
     hasWritten_ = false;
-    return;
+    return RectIn(parent);
   }
-  Vector2 ref = AnchorReference();
+  Vector2 ref = parent ? AnchorReference(*parent) : Vector2{};
   // Moved from outside (a tween, a re-parenting that keeps the world position): the Transform wins.
   if (!hasWritten_ || !(local == lastWritten_)) anchoredPosition_ = local - ref;
   Vector2 want = ref + anchoredPosition_;
   if (!(want == local)) t->SetLocalPosition({want.x, want.y, lp.z});
   lastWritten_ = want;
   hasWritten_ = true;
+  return RectIn(parent);
 }
 
 Vector2 RectTransform::anchoredPosition() const {

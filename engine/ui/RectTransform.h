@@ -53,12 +53,16 @@ class RectTransform final : public Component {
 
   // Brings the Transform in line with the layout (after a parent resize or an outside move).
   void Sync() const;
+  // The same, given the parent's rectangle (null: no parent element), so a tree is synced top-down
+  // without each element walking up to the root again; returns this element's rectangle.
+  Rect SyncIn(const Rect* parent) const;
 
   // The object's RectTransform, added when missing (UI components need one).
   static RectTransform* Ensure(GameObject* go);
 
  private:
-  Vector2 AnchorReference() const;
+  Rect RectIn(const Rect* parent) const;
+  Vector2 AnchorReference(const Rect& parent) const;
 
   // What Sync last wrote, to tell its own writes from outside moves of the Transform.
   mutable Vector2 anchoredPosition_;

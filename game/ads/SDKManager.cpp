@@ -43,12 +43,6 @@ constexpr float kRewardedRetrySeconds = 4;
 sdk::Mediation& Ads() { return sdk::Mediation::Instance(); }
 sdk::PublisherServices& Services() { return sdk::PublisherServices::Instance(); }
 
-// The stored level number is the controller's; before any controller woke, the store's.
-int StoredLevel() {
-  GameControl* control = GameControl::Instance();
-  return control ? control->CurLevel() : std::max(PlayerPrefs::GetInt(StringMgr::CurLevel, 1), 1);
-}
-
 const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 
 }  // namespace
@@ -115,7 +109,7 @@ namespace {
 Params AdParams(const std::string& placement, const std::string& abTest) {
   Params p = Params::object();
   p["placement"] = placement;
-  p["level"] = StoredLevel();
+  p["level"] = GameControl::StoredLevel();
   p["ABtest"] = abTest;
   return p;
 }
@@ -132,7 +126,7 @@ bool SDKManager::ShowInterstitial(GameStatus gameStatus) {
   const bool ready = Ads().IsReady(unit);
   engine::Debug::Log(std::string("插屏广告加载。。。") + TrueFalse(ready));
   if (interstitialTimer.IsFinish && InterstitialStartTimer.IsFinish &&
-      playerConfig.InterstitialStartLevel <= static_cast<float>(StoredLevel())) {
+      playerConfig.InterstitialStartLevel <= static_cast<float>(GameControl::StoredLevel())) {
     if (!ready || GameSetting::NoAds()) return false;
     interstitialTimer.ReStart();
     Ads().Show(unit, engine::EnumToString(gameStatus));

@@ -87,7 +87,7 @@ std::vector<std::string> GameControl::SkinOwnershipKeys() {
   return keys;
 }
 
-int GameControl::CurLevel() const { return PlayerPrefs::GetInt(StringMgr::CurLevel, 1); }
+int GameControl::StoredLevel() { return PlayerPrefs::GetInt(StringMgr::CurLevel, 1); }
 
 void GameControl::SetCurLevel(int value) { PlayerPrefs::SetInt(StringMgr::CurLevel, std::max(value, 1)); }
 

@@ -55,7 +55,9 @@ class GameControl : public engine::MonoBehaviour {
   bool restart = true;
 
   // "levelIndex", default 1; the setter stores max(value, 1).
-  int CurLevel() const;
+  int CurLevel() const { return StoredLevel(); }
+  // The same, for code that may run before any controller is awake (panels, analytics).
+  static int StoredLevel();
   void SetCurLevel(int value);
   // The level index 1..levelCount that the stored number plays.
   int CurLevelIndex() const;

@@ -11,15 +11,6 @@
 #include "game/core/StringMgr.h"
 #include "game/ui/UiShown.h"
 
-namespace {
-
-int StoredLevel() {
-  GameControl* control = GameControl::Instance();
-  return control ? control->CurLevel() : 1;
-}
-
-}  // namespace
-
 void GameLosePanel::Reflect(engine::FieldTable<GameLosePanel>& t) {
   t.Field("ReplayButton", &GameLosePanel::ReplayButton)
       .Field("SkipButton", &GameLosePanel::SkipButton)
@@ -55,7 +46,7 @@ void GameLosePanel::OnEnter() {
   // Each fail tells its own cause: the next one shows the dog's title only if the dog did it again.
   if (control) control->FailByDog = false;
   gameObject()->SetActive(true);
-  SDKManager::Instance()->OnLevelFailed(StoredLevel());
+  SDKManager::Instance()->OnLevelFailed(GameControl::StoredLevel());
   Subscribe(true);
 }
 
@@ -66,7 +57,7 @@ void GameLosePanel::OnExit() {
 
 void GameLosePanel::OnReplayButtonClick() {
   SDKManager* sdk = SDKManager::Instance();
-  sdk->OnlevelRestart(StoredLevel(), "Game_Fail");
+  sdk->OnlevelRestart(GameControl::StoredLevel(), "Game_Fail");
   // With an advert on screen the replay waits for it to close.
   if (!sdk->ShowInterstitial(GameStatus::GameFailReplay))
     if (GameControl* control = GameControl::Instance()) control->GameReplay();

@@ -36,11 +36,6 @@ constexpr float kLuckyFill = 1.2f;
 constexpr int kBaseReward = 50;
 constexpr float kPlaneDistance = 2.0f;
 
-int StoredLevel() {
-  GameControl* control = GameControl::Instance();
-  return control ? control->CurLevel() : 1;
-}
-
 }  // namespace
 
 void GameWinPanel::Reflect(engine::FieldTable<GameWinPanel>& t) {
@@ -130,7 +125,7 @@ void GameWinPanel::LuckySkinShow() {
   SetShown(SkinIconShade.get(), true);
   SetShown(shadeText.get(), true);
   SetShown(SkinIcon.get(), false);
-  const int r = StoredLevel() % 3;
+  const int r = GameControl::StoredLevel() % 3;
   const bool full = r == 0;
   if (ClaimButton) ClaimButton->SetInteractable(!full);
   const int target = full ? 100 : static_cast<int>(static_cast<float>(r) / 3.0f * 100.0f);
@@ -172,7 +167,7 @@ void GameWinPanel::Subscribe(bool on) {
 void GameWinPanel::OnEnter() {
   PanelConfig();
   gameObject()->SetActive(true);
-  SDKManager::Instance()->OnLevelComplete(StoredLevel());
+  SDKManager::Instance()->OnLevelComplete(GameControl::StoredLevel());
   Subscribe(true);
 }
 
@@ -232,7 +227,7 @@ void GameWinPanel::OnNextButtonClick() {
 
 void GameWinPanel::OnReplayButtonClick() {
   if (GameControl* control = GameControl::Instance()) control->GameReplay();
-  SDKManager::Instance()->OnlevelRestart(StoredLevel(), "Game_Win");
+  SDKManager::Instance()->OnlevelRestart(GameControl::StoredLevel(), "Game_Win");
 }
 
 void GameWinPanel::OnClaimButtonClick() {

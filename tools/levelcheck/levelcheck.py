@@ -21,12 +21,13 @@ import tempfile
 
 LEVEL = re.compile(r"^(Old )?Lv [1-9][0-9]*$")
 SYSTEMS = "Systems/GameSystems"
-# Components that broadcast a reached win condition, and the lock kinds that do.
+# Components that broadcast a reached win condition, and the lock kinds that do (a kennel or an
+# ice-cream truck only holds the head).
 WIN_COMPONENTS = {"WinCondition", "BoyAction", "SlingShot", "GrassControl", "DirtAction", "WaterValve",
                   "BowlingPin", "Fire", "WaterPool", "PaintCompletelyCheck", "PlantGrow"}
-WIN_COMPONENTS |= {"PostManAction", "TheManAction", "CrowAction"}
+WIN_COMPONENTS |= {"PostManAction", "TheManAction", "CrowAction", "BackpackAction", "AnimalWholeMove"}
 WIN_COMPONENTS |= {"Nest"}
-WIN_LOCKS = {"TableLamp", "MailBox", "DogHouse", "IceCreamTruck"}
+WIN_LOCKS = {"TableLamp", "MailBox"}
 NOT_WIN_TRIGGERS = {"TriggerFail", "HumanFood"}
 # A head resting on the ground touches it: overlaps shallower than this are not "inside".
 TOUCH_SLACK = 0.05

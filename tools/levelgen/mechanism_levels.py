@@ -216,40 +216,71 @@ def lv8():
     return s
 
 
-def water_level(mirror, fires, tap=(-2.05, 0)):
+def campfire(s, name, x, z):
+    """A campfire whose heat (a fail volume) dies down with its flames: a pet that walks into the
+    fire loses the level, so it is put out from a distance."""
+    s.template("Mechanisms/HotCampfire", name, (x, 0, z))
+
+
+def garden(s, mirror=False):
     m = -1 if mirror else 1
-    s = frame("CM_LookForward", len(fires), (-4, 4, -2.5, 5),
-              cams={"CM_LookForward": ((0, 3.8, -7.5), 0.45, (0, 0.3, 1.2))})
-    s.template("Mechanisms/Faucet", "Faucet", (tap[0] * m, 0, tap[1]))
-    for i, (x, z) in enumerate(fires):
-        name = "Campfire" if len(fires) == 1 else f"Campfire{i + 1}"
-        s.template("Mechanisms/Fire", name, (x * m, 0, z))
-        # A pet that walks into the flames loses the level: the fire is put out from a distance.
-        s.add({"name": name + "Heat", "transform": {"position": [x * m, 0.45, z]},
-               "components": [{"type": "TriggerResoult", "triggerResult": "TriggerFail"},
-                              {"type": "BoxCollider", "isTrigger": True, "size": [2.2, 0.8, 2.2]}]})
-    s.shape("Path", "Cube", (0, 0.012, 1.6), (1.2, 0.02, 3.4), "#e8c98f")
     s.shape("Cottage", "Cube", (2.6 * m, 0.9, 4.0), (2, 1.8, 1.2), "#f7e1c4")
     s.shape("CottageRoof", "Cube", (2.6 * m, 1.95, 4.0), (2.3, 0.3, 1.5), "#5a7be0")
     s.shape("CottageWindow", "Cube", (2.6 * m, 1.0, 3.38), (0.6, 0.5, 0.04), "#9fd3f0")
     tree(s, "Tree", -3.0 * m, 4.0)
-    bush(s, "BushA", 3.4 * m, 1.2)
-    flowers(s, "Bed", [(-3.4 * m, 2.2), (-2.8 * m, 2.6), (3.4 * m, -1.6), (-0.9 * m, 4.2), (0.9 * m, 4.3)])
+
+
+def water_level(fire, plant, tap=(-2.05, 0)):
+    s = frame("CM_LookForward", 2, (-4, 4, -2.5, 5),
+              cams={"CM_LookForward": ((0, 3.8, -7.5), 0.45, (0, 0.3, 1.2))})
+    s.template("Mechanisms/Faucet", "Faucet", (tap[0], 0, tap[1]))
+    campfire(s, "Campfire", *fire)
+    s.template("Mechanisms/Plant", "Flower", (plant[0], 0, plant[1]))
+    s.shape("FlowerBed", "Cylinder", (plant[0], 0.015, plant[1]), (1.3, 0.02, 1.3), "#9a6b45")
+    garden(s)
+    bush(s, "BushA", 3.4, 1.2)
+    flowers(s, "Bed", [(-3.4, 2.2), (-2.8, 2.6), (3.4, -1.6), (-1.2, 4.3)])
     return s
 
 
 @level("Lv 9")
 def lv9():
-    # The tap's water comes out of the other pet's mouth: the dog bites the tap so the cat, facing
-    # the campfire, can put it out.
-    return water_level(False, [(0.95, 3.0)])
+    # The tap's water comes out of the other pet's mouth: the dog bites the tap so the cat can aim
+    # it. The campfire burns straight ahead of the cat and a wilted flower stands beside it, on the
+    # dog's side: the cat puts the fire out, then steps over towards the dog and keeps the water
+    # on the flower until it has grown.
+    return water_level((0.95, 2.3), (-0.3, 2.3))
+
+
+def wind_level(blower, fire, piles, path_x, blower_yaw=0):
+    # Framed a little wider than the water level, so the blower at the left edge stays in view.
+    s = frame("CM_LookForward", 1 + len(piles), (-4, 4, -2.5, 5),
+              cams={"CM_LookForward": ((0, 4.4, -8.8), 0.4, (0, 0.3, 1.4))})
+    s.template("Mechanisms/Blower", "Blower", (blower[0], 0, blower[1]), rot=(0, blower_yaw, 0))
+    campfire(s, "Campfire", *fire)
+    s.shape("Path", "Cube", (path_x, 0.012, 3.1), (1.4, 0.02, 3.8), "#e8c98f")
+    for i, z in enumerate([1.7, 2.9, 4.1]):
+        s.shape(f"PathStone{i}", "Cylinder", (path_x + (0.3 if i % 2 else -0.3), 0.02, z), (0.35, 0.02, 0.3), "#f3e2bd")
+    for i, (x, z) in enumerate(piles):
+        s.template("Mechanisms/LeafPile", f"Leaves{i + 1}", (x, 0, z))
+    s.template("Mechanisms/DirtCleanCheck", "LeavesGone", (piles[-1][0], 0.3, piles[-1][1]))
+    s.shape("GatePostL", "Cube", (path_x - 0.7, 0.5, 5.0), (0.15, 1.0, 0.15), "#fdf6e3")
+    s.shape("GatePostR", "Cube", (path_x + 0.7, 0.5, 5.0), (0.15, 1.0, 0.15), "#fdf6e3")
+    s.shape("GateArch", "Cube", (path_x, 1.05, 5.0), (1.55, 0.12, 0.15), "#e0463c")
+    garden(s, mirror=True)
+    tree(s, "TreeB", 3.2, 2.2, h=1.2, crown="#e8a23a")
+    bush(s, "BushA", -3.4, 1.2)
+    flowers(s, "Bed", [(3.4, -1.6), (-3.4, -1.4), (3.5, 0.4)])
+    return s
 
 
 @level("Old Lv 9")
 def old_lv9():
-    # Two campfires one behind the other in front of the cat: the same bite, but the spray has to
-    # be held until both are out, and the cat must not step into the near one.
-    return water_level(False, [(0.95, 2.6), (0.95, 3.6)])
+    # The same bite with a leaf blower: the dog bites it and the wind comes out of the cat's head.
+    # Two heaps of dry leaves lie on the garden path ahead of the cat and the campfire burns at
+    # its end: each heap catches the wind until it is gone, so the cat keeps blowing, heap after
+    # heap, until the wind reaches the fire. The blower rests pointing at the fence.
+    return wind_level((-2.4, 0), (-0.3, 4.15), [(-0.3, 2.2), (-0.3, 3.05)], -0.3, blower_yaw=-90)
 
 
 def pond(s, name, x, z, r):

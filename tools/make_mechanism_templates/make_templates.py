@@ -2,10 +2,12 @@
 """Writes the cleaning, painting and mowing templates under assets/Resources/Mechanisms/.
 
 The wheat field has a hundred and twenty stalks in a jittered grid, too many to keep by hand, so
-all three templates are made here and written the way the other templates are (one-space JSON).
+these templates (the mud and the heap of leaves too) are made here and written the way the other
+templates are (one-space JSON).
 Run from anywhere: python3 tools/make_mechanism_templates/make_templates.py
 """
 import json
+import math
 import os
 import random
 
@@ -95,6 +97,29 @@ def dirt_patch():
     }
 
 
+def leaf_pile():
+    """A heap of dry autumn leaves on a path: wind (or water) blows it away. One colour, since the
+    patch fades every part to the colour of its first."""
+    rng = random.Random(7)
+    leaves = []
+    for i, (x, z, y, s) in enumerate([(0, 0, 0.12, 0.5), (-0.28, 0.1, 0.09, 0.36), (0.27, -0.08, 0.09, 0.38),
+                                      (0.05, 0.25, 0.08, 0.34), (-0.1, -0.24, 0.08, 0.34), (0.02, 0.02, 0.26, 0.3),
+                                      (-0.14, 0.06, 0.22, 0.22), (0.16, 0.04, 0.22, 0.22)]):
+        leaves.append(mesh("Heap%d" % i, "Sphere", "#b8642e", (x, y, z), (s * 2, s * 0.7, s * 1.8),
+                           (0, rng.randint(0, 179), 0)))
+    for i in range(6):
+        a = i * 1.047 + rng.uniform(-0.3, 0.3)
+        r = rng.uniform(0.5, 0.62)
+        leaves.append(mesh("Leaf%d" % i, "Sphere", "#b8642e", (r * math.cos(a), 0.025, r * math.sin(a)),
+                           (0.22, 0.04, 0.12), (0, rng.randint(0, 179), 0)))
+    return {
+        "name": "LeafPile",
+        "transform": {"position": [0, 0, 0]},
+        "components": [{"type": "DirtAction"}, {"type": "BoxCollider", "size": [1.1, 0.8, 1.0], "center": [0, 0.4, 0]}],
+        "children": leaves,
+    }
+
+
 def dirt_clean_check():
     """Watches the level's dirt and throws sparkles when the last patch is gone."""
     sparkles = {
@@ -167,7 +192,8 @@ def write(name, template):
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    templates = [("PaintFloor", paint_floor()), ("PaintFence", paint_fence()), ("DirtPatch", dirt_patch()), ("DirtCleanCheck", dirt_clean_check()),
+    templates = [("PaintFloor", paint_floor()), ("PaintFence", paint_fence()), ("DirtPatch", dirt_patch()), ("LeafPile", leaf_pile()),
+                 ("DirtCleanCheck", dirt_clean_check()),
                  ("WheatField", wheat_field())]
     templates += [(name, wheat_stalk(gold)) for name, gold in STALKS.items()]
     for name, template in templates:

@@ -97,9 +97,17 @@ save("Valve", node("Valve", comps=[
         "collidesWith": NOT_PETS, "lifetimeLoss": 1, "randomSeed": 5}]),
     ]))
 
-# --- Campfire: logs and stones stay; the Fire child shrinks and goes out.
+# --- Campfire: logs and stones stay; the Fire child shrinks and goes out. The hot variant carries
+# its heat (a fail volume) inside the flames, so the heat dies down with them and is gone once the
+# fire is out.
 flame = lambda n, c, p, s: prim(n, "Sphere", c, p, s)
-save("Fire", node("Campfire", children=[
+def heat():
+    # 2.2 x 0.8 x 2.2 round the pit at the full scale of 3, its middle at head height.
+    return node("Heat", (0, 0.4 / 3, 0), comps=[
+        {"type": "TriggerResoult", "triggerResult": "TriggerFail"},
+        {"type": "BoxCollider", "isTrigger": True, "size": [2.2 / 3, 0.8 / 3, 2.2 / 3]}])
+def campfire(hot):
+    return node("Campfire", children=[
     node("Fire", (0, 0.05, 0), scale=(3, 3, 3), comps=[
         {"type": "Fire"},
         {"type": "BoxCollider", "size": [0.7, 0.6, 0.7], "center": [0, 0.25, 0]}],
@@ -117,13 +125,15 @@ save("Fire", node("Campfire", children=[
             "type": "ParticleSystem", "looping": True, "startLifetime": 0.8, "startSpeed": 0.5,
             "startSize": 0.03, "startColor": "#ffcf4d", "rateOverTime": 10, "coneAngle": 20,
             "coneRadius": 0.05, "randomSeed": 3}]),
-        ]),
+        ] + ([heat()] if hot else [])),
     prim("LogA", "Cylinder", "#7a4a26", (0, 0.08, 0), (0.14, 0.42, 0.14), rot=(0, 30, 90)),
     prim("LogB", "Cylinder", "#8b5a2f", (0, 0.1, 0), (0.14, 0.42, 0.14), rot=(0, -40, 90)),
     prim("LogC", "Cylinder", "#6d4020", (0, 0.12, 0), (0.13, 0.4, 0.13), rot=(0, 80, 90)),
     ] + [prim("Stone%d" % i, "Sphere", "#9aa0a6" if i % 2 else "#b8bdc2",
               (0.62 * math.cos(i * 0.785), 0.05, 0.62 * math.sin(i * 0.785)),
-              (0.22, 0.14, 0.2)) for i in range(8)]))
+              (0.22, 0.14, 0.2)) for i in range(8)])
+save("Fire", campfire(False))
+save("HotCampfire", campfire(True))
 
 # --- Plant: a pot; the first child (Sprout) grows from 1 to 3.
 green, leaf = "#4caf50", "#7bd36a"
@@ -184,7 +194,8 @@ def wind(id_, pos, rot):
     return node("Wind", pos, rot, id=id_, comps=[
         {"type": "ParticleSystem", "looping": True, "startLifetime": 0.7, "startSpeed": 6,
          "startSize": 0.12, "startColor": "#ffffffb0", "rateOverTime": 50, "coneAngle": 12,
-         "coneRadius": 0.15, "maxParticles": 120, "randomSeed": 9},
+         "coneRadius": 0.15, "maxParticles": 120, "collisionEnabled": True, "collidesWith": NOT_PETS,
+         "lifetimeLoss": 1, "randomSeed": 9},
         {"type": "WindZone", "mode": "Box", "center": [0, 0, 2.2], "size": [1.6, 1.6, 3.6], "strength": 14,
          "affects": NOT_PETS}],
         children=[prim("Streak%d" % i, "Capsule", "#ffffff", (x, y, 1.0 + 0.7 * i), (0.05, 0.35 + 0.1 * i, 0.05),

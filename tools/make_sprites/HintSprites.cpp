@@ -11,6 +11,11 @@ constexpr Rgba kFish{0.36f, 0.66f, 0.95f, 1};
 constexpr Rgba kFishBelly{0.72f, 0.88f, 1.0f, 1};
 constexpr Rgba kBone{0.98f, 0.95f, 0.86f, 1};
 constexpr Rgba kBoneShade{0.83f, 0.77f, 0.64f, 1};
+constexpr Rgba kKennelWall{0.75f, 0.34f, 0.23f, 1};
+constexpr Rgba kKennelRoof{0.36f, 0.23f, 0.16f, 1};
+constexpr Rgba kKennelDoor{0.13f, 0.09f, 0.06f, 1};
+constexpr Rgba kKennelPlate{0.97f, 0.91f, 0.71f, 1};
+constexpr Rgba kKennelBowl{0.25f, 0.5f, 0.82f, 1};
 
 // An ellipse, approximately: a circle squashed along y.
 Dist Ellipse(float cx, float cy, float rx, float ry) {
@@ -20,7 +25,7 @@ Dist Ellipse(float cx, float cy, float rx, float ry) {
   };
 }
 
-// Both are drawn on a 128-unit grid scaled to the sprite: the bubble shows them at their own size.
+// All are drawn on a 128-unit grid scaled to the sprite: the bubble shows them at their own size.
 void Fish(Canvas& c) {
   const float m = c.w() / 2.0f, u = c.w() / 128.0f;
   Dist body = Ellipse(m - 7 * u, m, 39 * u, 24 * u);
@@ -30,7 +35,8 @@ void Fish(Canvas& c) {
   c.Fill(Ellipse(m - 10 * u, m - 8 * u, 26 * u, 10 * u), kFishBelly);
   c.Fill(Circle(m - 29 * u, m + 5 * u, 6 * u), kWhite);
   c.Fill(Circle(m - 30 * u, m + 5 * u, 3.2f * u), kInk);
-  c.Fill(Cut(Ring(m - 7 * u, m, 15 * u, 2 * u), Box(m - 30 * u, m, 20 * u, 30 * u, 0)), {0.25f, 0.5f, 0.85f, 1});
+  c.Fill(Cut(Ring(m - 7 * u, m, 15 * u, 2 * u), Box(m - 30 * u, m, 20 * u, 30 * u, 0)),
+         {0.25f, 0.5f, 0.85f, 1});
 }
 
 void Bone(Canvas& c) {
@@ -46,9 +52,25 @@ void Bone(Canvas& c) {
   c.Fill(shape(0), kBone);
 }
 
+// The dog's kennel, as the level shows it: red walls, a dark roof, the round-topped door.
+void Kennel(Canvas& c) {
+  const float m = c.w() / 2.0f, u = c.w() / 128.0f;
+  Dist walls = Box(m - 4 * u, m - 16 * u, 36 * u, 28 * u, 4 * u);
+  Dist roof = Polygon({{m - 52 * u, m + 10 * u}, {m + 44 * u, m + 10 * u}, {m - 4 * u, m + 50 * u}});
+  Dist bowl = Box(m + 46 * u, m - 40 * u, 11 * u, 4 * u, 3 * u);
+  c.Fill(Offset(Union(Union(walls, roof), bowl), 0, -3 * u), kShadow);
+  c.Fill(walls, kKennelWall);
+  c.Fill(roof, kKennelRoof);
+  c.Fill(Union(Box(m - 4 * u, m - 30 * u, 14 * u, 14 * u, 0), Circle(m - 4 * u, m - 16 * u, 14 * u)),
+         kKennelDoor);
+  c.Fill(Box(m - 4 * u, m + 3 * u, 11 * u, 3.5f * u, 2 * u), kKennelPlate);
+  c.Fill(bowl, kKennelBowl);
+}
+
 const RecipeList kHintSprites = {
     {"HintFish", 176, 176, Fish},
     {"HintBone", 176, 176, Bone},
+    {"HintKennel", 176, 176, Kennel},
 };
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "engine/input/Input.h"
 #include "engine/io/EventLog.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/io/SceneFile.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/HingeJoint.h"
@@ -425,6 +426,44 @@ TEST_F(WaterWindTest, TheBlowersWindPushesBodiesInFrontOfTheBlowingPet) {
   RunFrames(10);
   EXPECT_GT(Vector3::Dot(body->velocity(), Cat()->transform()->forward()), 0.5f);
   EXPECT_EQ(Cat()->rigi->velocity(), Vector3::zero()) << "the pets are not blown by their own wind";
+}
+
+// Fire and dirt take any particle that hits them: the wind from the blowing pet puts a campfire out
+// and blows a heap of leaves away, one win condition each.
+TEST_F(WaterWindTest, TheWindFromTheCatPutsOutAFireAndBlowsLeavesAway) {
+  Play();
+  Touch(Dog(), Obj("Blower"), {0, 1.0f, 0});
+  ASSERT_TRUE(Dog()->IsLocked());
+  Cat()->rigi->SetConstraints(engine::RigidbodyConstraints::FreezeAll);
+  const Vector3 ahead = Cat()->transform()->TransformPoint({0, -0.45f, 3.2f});
+  GameObject* campfire =
+      engine::InstantiateTemplate("Mechanisms/HotCampfire", ahead, engine::Quaternion::identity());
+  ASSERT_NE(campfire, nullptr);
+  GameObject* fire = campfire->transform()->Find("Fire")->gameObject();
+  GameObject* heat = campfire->transform()->Find("Fire/Heat")->gameObject();
+  Take();
+  Strings seen;
+  for (int i = 0; i < 60 * 6 && fire->activeSelf(); ++i) {
+    RunFrames(1);
+    for (auto& l : Take()) seen.push_back(l);
+  }
+  EXPECT_FALSE(fire->activeSelf()) << "the wind reaches the fire and puts it out";
+  EXPECT_FALSE(heat->activeInHierarchy()) << "its heat goes out with it";
+  EXPECT_EQ(Count(seen, "GetWinCondition[]"), 1);
+
+  GameObject* leaves =
+      engine::InstantiateTemplate("Mechanisms/LeafPile", ahead, engine::Quaternion::identity());
+  ASSERT_NE(leaves, nullptr);
+  seen.clear();
+  for (int i = 0; i < 60 * 6 && leaves->activeSelf(); ++i) {
+    RunFrames(1);
+    for (auto& l : Take()) seen.push_back(l);
+  }
+  EXPECT_FALSE(leaves->activeSelf()) << "the wind blows the heap away";
+  seen.erase(
+      std::remove_if(seen.begin(), seen.end(), [](const std::string& l) { return l.rfind("log: ", 0) == 0; }),
+      seen.end());
+  EXPECT_EQ(seen, (Strings{"GetWinCondition[]", "DirtClean[]"}));
 }
 
 TEST_F(WaterWindTest, TheWindZoneBlowsInGustsAndListsAHeadOnce) {

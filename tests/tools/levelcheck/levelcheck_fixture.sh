@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The checker on a level broken in every way it knows ("Lv 1"), one that only warns while loading
-# (an unknown field, "Lv 3") and a sound one ("Lv 2"): each fault is reported with its scene and
-# object path, the sound level not at all, and the exit is 1.
+# (an unknown field, "Lv 3") and a sound one ("Lv 2", won at its fish and its backpack): each
+# fault is reported with its scene and object path, the sound level not at all, and the exit is 1.
 set -euo pipefail
 checker=$1 sim=$2 fixture=$3 assets=$4 game=$5 out=$6
 rm -rf "$out"
@@ -23,6 +23,7 @@ want = [
     "Lv 1: Cameras: no virtual camera for CM_Bowling",
     "Lv 1: Cameras/CM_LookForward: reference 77 resolves to nothing in the scene",
     "Lv 1: (scene): the systems template Systems/GameSystems is there 2 times, expected once",
+    # The kennel and the ice-cream truck hold a head but report no win condition themselves.
     "Lv 1: LevelSetting: WinConditionsNum is 3 but only 2 objects can report a win condition (CatGoal, DogGoal)",
     "Lv 1: catNdog/Dog: starts inside a fail volume: Hole",
     "Lv 1: catNdog/Cat: starts inside a collider: Crate",
