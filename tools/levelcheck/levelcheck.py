@@ -26,6 +26,7 @@ SYSTEMS = "Systems/GameSystems"
 WIN_COMPONENTS = {"WinCondition", "BoyAction", "SlingShot", "GrassControl", "DirtAction", "WaterValve",
                   "BowlingPin", "Fire", "WaterPool", "PaintCompletelyCheck", "PlantGrow"}
 WIN_COMPONENTS |= {"PostManAction", "TheManAction", "CrowAction", "BackpackAction", "AnimalWholeMove"}
+WIN_COMPONENTS |= {"Nest"}
 WIN_LOCKS = {"TableLamp", "MailBox"}
 NOT_WIN_TRIGGERS = {"TriggerFail", "HumanFood"}
 # A head resting on the ground touches it: overlaps shallower than this are not "inside".

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The checker on a level broken in every way it knows ("Lv 1"), one that only warns while loading
-# (an unknown field, "Lv 3") and a sound one ("Lv 2", won at its fish and its backpack): each
-# fault is reported with its scene and object path, the sound level not at all, and the exit is 1.
+# (an unknown field, "Lv 3") and a sound one ("Lv 2", won at its fish, its backpack and its nest):
+# each fault is reported with its scene and object path, the sound level not at all, and the exit is 1.
 set -euo pipefail
 checker=$1 sim=$2 fixture=$3 assets=$4 game=$5 out=$6
 rm -rf "$out"
