@@ -84,9 +84,11 @@ def decor(kind, x, z, color=None):
 
 
 def pair(heads, scene):
-    """The pair as a template entry, or written out in full with components added to its heads."""
+    """The pair as a template entry, or written out in full with its heads' components overridden."""
     if not heads:
         return {"id": 20, "template": PAIR}
+    if not isinstance(heads, dict) or not all(isinstance(c, list) for c in heads.values()):
+        raise SystemExit(f"{scene}: heads: expected {{\"Cat\"|\"Dog\": [component, ...]}}")
     path = os.path.join(ROOT, "assets", "Resources", PAIR + ".prefab.json")
     root = copy.deepcopy(json.load(open(path, encoding="utf-8")))
 

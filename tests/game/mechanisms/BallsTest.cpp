@@ -315,8 +315,11 @@ TEST_F(BallsTest, BitingSomethingMakesTheOtherPetSpitAnIceCreamEverySecond) {
   const float curve = rope()->GetFloat(engine::RopeRenderer::kCurve);
   EXPECT_GT(curve, 0.2f);
   EXPECT_LT(curve, 1.0f);
+  const Vector3 dogAt = Dog()->transform()->position();
   RunFrames(40);
   ASSERT_EQ(spat(), 1);
+  // The ball leaves from inside the dog's head without shoving it, or its aim would wander.
+  EXPECT_LT(Vector3::Distance(dogAt, Dog()->transform()->position()), 0.05f);
   EXPECT_LT(rope()->GetFloat(engine::RopeRenderer::kCurve), curve) << "the next swallow has begun";
   RunFrames(60);
   EXPECT_EQ(spat(), 2);
