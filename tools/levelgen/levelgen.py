@@ -14,11 +14,19 @@ A level file:
 is (components overrides, rotation, children). `area` is the inside of the walls, centred on the
 origin; the pair starts at the origin. `cameras` may override a virtual camera's followOffset by
 name, `framing` its groupFramingSize. `frame` names objects the cameras keep in view besides the
-pets ([name, weight, radius]). Objects get ids from 100 up unless they give one.
+pets ([name, weight, radius]). Objects get ids from 100 up unless they give one. `heads` overrides
+or adds components of a pet's head ({"Cat": [component, ...]}): a template entry can override only its
+root, so the pair is then written out from `Pets/CatNDog` in full, its ids moved past 1000 (write
+the scene again when that template changes; `--check` says so).
 """
+import copy
 import json
 import os
 import sys
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+PAIR = "Pets/CatNDog"
+PAIR_IDS = 1000  # the written-out pair's ids, past the level's own
 
 CAMERAS = {  # the follow offsets of the virtual cameras, one per camera mode but None
     "CM_LookForward": [0, 3.4, -6.8],
@@ -75,6 +83,42 @@ def decor(kind, x, z, color=None):
     raise SystemExit(f"unknown decor '{kind}'")
 
 
+def pair(heads, scene):
+    """The pair as a template entry, or written out in full with its heads' components overridden."""
+    if not heads:
+        return {"id": 20, "template": PAIR}
+    if not isinstance(heads, dict) or not all(isinstance(c, list) for c in heads.values()):
+        raise SystemExit(f"{scene}: heads: expected {{\"Cat\"|\"Dog\": [component, ...]}}")
+    path = os.path.join(ROOT, "assets", "Resources", PAIR + ".prefab.json")
+    root = copy.deepcopy(json.load(open(path, encoding="utf-8")))
+
+    def move_ids(value):
+        if isinstance(value, dict):
+            for k, v in value.items():
+                if k in ("id", "ref") and isinstance(v, int):
+                    value[k] = v + PAIR_IDS
+                else:
+                    move_ids(v)
+        elif isinstance(value, list):
+            for v in value:
+                move_ids(v)
+
+    move_ids(root)
+    root["id"] = 20
+    children = {c.get("name"): c for c in root.get("children", [])}
+    for name, components in heads.items():
+        if name not in ("Cat", "Dog"):
+            raise SystemExit(f"{scene}: heads: '{name}' is no head (Cat or Dog)")
+        have = children[name].setdefault("components", [])
+        for c in components:  # as a template override: onto the head's component of that type, else added
+            same = next((x for x in have if x.get("type") == c.get("type")), None)
+            if same is not None:
+                same.update(c)
+            else:
+                have.append(c)
+    return root
+
+
 def build(level):
     w, d = level.get("area", [7, 5])
     ground = level.get("ground", "#8bd17c")
@@ -107,7 +151,7 @@ def build(level):
             box("WallFront", [0, 0.45, -d / 2 - 0.15], [w + 0.6, 0.9, 0.3], wall),
             box("WallLeft", [-w / 2 - 0.15, 0.45, 0], [0.3, 0.9, d], wall),
             box("WallRight", [w / 2 + 0.15, 0.45, 0], [0.3, 0.9, d], wall)]},
-        {"id": 20, "template": "Pets/CatNDog"},
+        pair(level.get("heads"), level["scene"]),
     ]
     # The front wall is only a rim to see over; an invisible pane keeps the pets in.
     front = objects[-2]["children"][1]
@@ -151,7 +195,7 @@ def text(scene):
 
 
 def main():
-    root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+    root = ROOT
     args = sys.argv[1:]
     check = "--check" in args
     args = [a for a in args if a != "--check"]

@@ -41,7 +41,7 @@ TEST_F(LayerTableTest, ShippedFileNamesTheGameLayers) {
   EXPECT_EQ(LayerMask::NameToLayer("Ignore Raycast"), 2);
   EXPECT_EQ(LayerMask::NameToLayer("Water"), 4);
   EXPECT_EQ(LayerMask::NameToLayer("UI"), 5);
-  for (const char* name : {"CatOrDog", "Ground", "Wheat", "Obstacle", "Ball"}) {
+  for (const char* name : {"CatOrDog", "Ground", "Wheat", "Obstacle", "Ball", "IceCream"}) {
     int layer = LayerMask::NameToLayer(name);
     ASSERT_GE(layer, 8) << name;
     EXPECT_EQ(LayerMask::LayerToName(layer), name);
@@ -51,6 +51,9 @@ TEST_F(LayerTableTest, ShippedFileNamesTheGameLayers) {
   // The pets walk through the wheat they mow; the ground stops them.
   EXPECT_FALSE(LayerTable::Collides(LayerMask::NameToLayer("CatOrDog"), LayerMask::NameToLayer("Wheat")));
   EXPECT_TRUE(LayerTable::Collides(LayerMask::NameToLayer("CatOrDog"), LayerMask::NameToLayer("Ground")));
+  // A spat ice-cream ball leaves from inside a head and flies through the pets.
+  EXPECT_FALSE(LayerTable::Collides(LayerMask::NameToLayer("CatOrDog"), LayerMask::NameToLayer("IceCream")));
+  EXPECT_TRUE(LayerTable::Collides(LayerMask::NameToLayer("IceCream"), LayerMask::NameToLayer("Ground")));
 }
 
 struct BadFile {

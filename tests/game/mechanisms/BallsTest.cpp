@@ -315,17 +315,23 @@ TEST_F(BallsTest, BitingSomethingMakesTheOtherPetSpitAnIceCreamEverySecond) {
   const float curve = rope()->GetFloat(engine::RopeRenderer::kCurve);
   EXPECT_GT(curve, 0.2f);
   EXPECT_LT(curve, 1.0f);
+  const Vector3 dogAt = Dog()->transform()->position();
   RunFrames(40);
   ASSERT_EQ(spat(), 1);
+  // The ball leaves from inside the dog's head without shoving it, or its aim would wander.
+  EXPECT_LT(Vector3::Distance(dogAt, Dog()->transform()->position()), 0.05f);
   EXPECT_LT(rope()->GetFloat(engine::RopeRenderer::kCurve), curve) << "the next swallow has begun";
   RunFrames(60);
   EXPECT_EQ(spat(), 2);
-  // Thrown from the dog's head, forward and up.
+  // The newest, thrown from the dog's head a moment ago: still rising, and a lob that comes down
+  // within a few units rather than a shot off the field.
+  engine::GameObject* newest = nullptr;
   for (engine::GameObject* root : engine::SceneManager::GetActiveScene()->GetRootGameObjects())
-    if (root->name() == "Ice_CreamBall(Clone)") {
-      EXPECT_GT(root->GetComponent<engine::Rigidbody>()->velocity().y, 0.0f);
-      break;
-    }
+    if (root->name() == "Ice_CreamBall(Clone)") newest = root;
+  ASSERT_NE(newest, nullptr);
+  const Vector3 v = newest->GetComponent<engine::Rigidbody>()->velocity();
+  EXPECT_GT(v.y, 0.0f);
+  EXPECT_LT(v.magnitude(), 8.0f);
   // Play over: the spit under way still comes, then the routine finds play over and stops.
   GameControl::Instance()->GameFail();
   RunFrames(120);
