@@ -224,13 +224,15 @@ class TreeReader {
 
   // A template entry: the template's own tree (with its own ids), then the entry's overrides.
   GameObject* BuildFromTemplate(const Json& j, Transform* parent) {
-    WarnUnknownKeys(j, {"template", "id", "name", "active", "layer", "tag", "transform", "components"});
+    WarnUnknownKeys(j, {"template", "id", "name", "active", "layer", "tag", "transform", "components",
+                        "descendants"});
     GameObject* go = nullptr;
+    std::string path;
     {
       auto s = ctx_.Enter("template");
       const Json& pathJson = j["template"];
       if (!pathJson.is_string()) ctx_.Fail("a template entry names the template's resource path");
-      std::string path = pathJson.get<std::string>();
+      path = pathJson.get<std::string>();
       const auto& chain = TemplateChain();
       if (auto first = std::find(chain.begin(), chain.end(), path); first != chain.end()) {
         std::string cycle;
@@ -249,6 +251,50 @@ class TreeReader {
       go = SceneFile::ReadObject(tmpl->tree, scene_, parent, Resources::Locate(path, {".prefab.json"}));
     }
     RegisterId(j, go);
+    ApplyOverrides(j, go);
+    if (auto it = j.find("descendants"); it != j.end()) {
+      auto ds = ctx_.Enter("descendants");
+      detail::Expect(it->is_array(), *it, "an array of overrides of objects inside the template", ctx_);
+      for (std::size_t i = 0; i < it->size(); ++i) {
+        auto di = ctx_.Enter(i);
+        const Json& d = (*it)[i];
+        detail::Expect(d.is_object() && d.contains("path") && d["path"].is_string(), d,
+                       "an override with the \"path\" of an object inside the template", ctx_);
+        WarnUnknownKeys(d, {"path", "id", "name", "active", "layer", "tag", "transform", "components"});
+        const std::string inside = d["path"].get<std::string>();
+        GameObject* target = Descendant(go, inside);
+        if (!target) {
+          auto ps = ctx_.Enter("path");
+          ctx_.Fail("no object '" + inside + "' inside template '" + path + "'");
+        }
+        RegisterId(d, target);
+        ApplyOverrides(d, target);
+      }
+    }
+    return go;
+  }
+
+  // The object at `path` (names joined by "/", the first child of each name) under `root`.
+  static GameObject* Descendant(GameObject* root, const std::string& path) {
+    GameObject* at = root;
+    std::size_t from = 0;
+    while (at && from <= path.size()) {
+      const std::size_t slash = std::min(path.find('/', from), path.size());
+      const std::string name = path.substr(from, slash - from);
+      GameObject* next = nullptr;
+      for (auto& child : at->children())
+        if (child->name() == name) {
+          next = child.get();
+          break;
+        }
+      at = next;
+      from = slash + 1;
+    }
+    return at == root ? nullptr : at;
+  }
+
+  // A template entry's (or one of its descendants') header and component overrides.
+  void ApplyOverrides(const Json& j, GameObject* go) {
     ReadHeader(j, go);
     if (auto it = j.find("components"); it != j.end()) {
       auto cs = ctx_.Enter("components");
@@ -274,7 +320,6 @@ class TreeReader {
           AddComponent(go, c);
       }
     }
-    return go;
   }
 
   void ReadAllFields() {

@@ -15,18 +15,15 @@ is (components overrides, rotation, children). `area` is the inside of the walls
 origin; the pair starts at the origin. `cameras` may override a virtual camera's followOffset by
 name, `framing` its groupFramingSize. `frame` names objects the cameras keep in view besides the
 pets ([name, weight, radius]). Objects get ids from 100 up unless they give one. `heads` overrides
-or adds components of a pet's head ({"Cat": [component, ...]}): a template entry can override only its
-root, so the pair is then written out from `Pets/CatNDog` in full, its ids moved past 1000 (write
-the scene again when that template changes; `--check` says so).
+or adds components of a pet's head ({"Cat": [component, ...]}), through the pair entry's
+`descendants`.
 """
-import copy
 import json
 import os
 import sys
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 PAIR = "Pets/CatNDog"
-PAIR_IDS = 1000  # the written-out pair's ids, past the level's own
 
 CAMERAS = {  # the follow offsets of the virtual cameras, one per camera mode but None
     "CM_LookForward": [0, 3.4, -6.8],
@@ -84,39 +81,17 @@ def decor(kind, x, z, color=None):
 
 
 def pair(heads, scene):
-    """The pair as a template entry, or written out in full with its heads' components overridden."""
+    """The pair's template entry; `heads` overrides or adds components of a head inside it."""
+    entry = {"id": 20, "template": PAIR}
     if not heads:
-        return {"id": 20, "template": PAIR}
+        return entry
     if not isinstance(heads, dict) or not all(isinstance(c, list) for c in heads.values()):
         raise SystemExit(f"{scene}: heads: expected {{\"Cat\"|\"Dog\": [component, ...]}}")
-    path = os.path.join(ROOT, "assets", "Resources", PAIR + ".prefab.json")
-    root = copy.deepcopy(json.load(open(path, encoding="utf-8")))
-
-    def move_ids(value):
-        if isinstance(value, dict):
-            for k, v in value.items():
-                if k in ("id", "ref") and isinstance(v, int):
-                    value[k] = v + PAIR_IDS
-                else:
-                    move_ids(v)
-        elif isinstance(value, list):
-            for v in value:
-                move_ids(v)
-
-    move_ids(root)
-    root["id"] = 20
-    children = {c.get("name"): c for c in root.get("children", [])}
-    for name, components in heads.items():
+    for name in heads:
         if name not in ("Cat", "Dog"):
             raise SystemExit(f"{scene}: heads: '{name}' is no head (Cat or Dog)")
-        have = children[name].setdefault("components", [])
-        for c in components:  # as a template override: onto the head's component of that type, else added
-            same = next((x for x in have if x.get("type") == c.get("type")), None)
-            if same is not None:
-                same.update(c)
-            else:
-                have.append(c)
-    return root
+    entry["descendants"] = [{"path": name, "components": heads[name]} for name in sorted(heads)]
+    return entry
 
 
 def build(level):

@@ -391,13 +391,69 @@ TEST_F(SceneLoading, TemplatesInstantiateWithOverridesAndRemappedReferences) {
   EXPECT_EQ(s.GetRootGameObjects()[2]->GetComponent<Mover>()->target.get(), lamp);
 }
 
+TEST_F(SceneLoading, TemplateDescendantsTakeOverridesIdsAndAddedComponents) {
+  Write("Resources/Props/Pair.prefab.json",
+        R"({"name": "Pair", "children": [
+              {"name": "Dog", "components": [{"type": "Mover", "speed": 2}],
+               "children": [{"name": "Ear", "components": [{"type": "Mover", "speed": 3}]}]},
+              {"name": "Cat"}]})");
+  Scene& s = Fresh("t");
+  SceneFile::Read(s, Json::parse(R"({"objects": [
+      {"id": 1, "name": "Bowl"},
+      {"template": "Props/Pair", "descendants": [
+         {"path": "Dog/Ear", "id": 5, "transform": {"position": [0, 2, 0]},
+          "components": [{"type": "Mover", "speed": 7, "target": {"ref": 1}}]},
+         {"path": "Cat", "name": "Kitty", "components": [{"type": "Mover", "other": {"ref": 5, "component": "Mover"}}]}]},
+      {"components": [{"type": "Mover", "target": {"ref": 5}}]}]})"),
+                  "t.scene.json");
+  EXPECT_TRUE(warnings_.empty());
+  Transform* pair = s.GetRootGameObjects()[1]->transform();
+  GameObject* ear = pair->Find("Dog/Ear")->gameObject();
+  GameObject* cat = pair->Find("Kitty")->gameObject();
+  EXPECT_FLOAT_EQ(pair->Find("Dog")->GetComponent<Mover>()->speed, 2) << "untouched: the template's value";
+  EXPECT_FLOAT_EQ(ear->GetComponent<Mover>()->speed, 7) << "onto the descendant's own component";
+  EXPECT_EQ(ear->GetComponents<Mover>().size(), 1u);
+  EXPECT_FLOAT_EQ(ear->transform()->localPosition().y, 2);
+  EXPECT_EQ(ear->GetComponent<Mover>()->target.get(), s.GetRootGameObjects()[0]) << "a reference out to the scene";
+  ASSERT_TRUE(cat->GetComponent<Mover>()) << "added where the descendant had none";
+  EXPECT_EQ(cat->GetComponent<Mover>()->other.get(), ear->GetComponent<Mover>());
+  EXPECT_EQ(s.GetRootGameObjects()[2]->GetComponent<Mover>()->target.get(), ear) << "the descendant's id";
+
+  struct Bad {
+    const char* json;
+    const char* path;
+    const char* reason;
+  };
+  for (const Bad& bad : {
+           Bad{R"({"objects": [{"template": "Props/Pair", "descendants": [{"path": "Dog/Tail"}]}]})",
+               "/objects/0/descendants/0/path", "no object 'Dog/Tail' inside template 'Props/Pair'"},
+           Bad{R"({"objects": [{"template": "Props/Pair", "descendants": [{"path": ""}]}]})",
+               "/objects/0/descendants/0/path", "no object '' inside"},
+           Bad{R"({"objects": [{"template": "Props/Pair", "descendants": [{"name": "Dog"}]}]})",
+               "/objects/0/descendants/0", "\"path\""},
+           Bad{R"({"objects": [{"template": "Props/Pair", "descendants": {"path": "Dog"}}]})",
+               "/objects/0/descendants", "an array"},
+       }) {
+    Scene& b = Fresh("bad");
+    try {
+      SceneFile::Read(b, Json::parse(bad.json), "bad.scene.json");
+      ADD_FAILURE() << "expected a LoadError: " << bad.json;
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.jsonPath(), bad.path) << bad.json;
+      EXPECT_NE(e.reason().find(bad.reason), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST_F(SceneLoading, UnknownKeysInTemplateEntriesAndOverridesAreWarned) {
   Scene& s = Fresh("t");
   SceneFile::Read(s, Json::parse(R"({"objects": [
-      {"template": "Props/Lamp", "chidren": [], "components": [{"type": "Mover", "speeed": 9}]}]})"),
+      {"template": "Props/Lamp", "chidren": [], "components": [{"type": "Mover", "speeed": 9}],
+       "descendants": [{"path": "Bulb", "colour": "red"}]}]})"),
                   "t.scene.json");
   EXPECT_EQ(warnings_, (std::vector<std::string>{
                            "t.scene.json: /objects/0: unknown key \"chidren\" ignored",
+                           "t.scene.json: /objects/0/descendants/0: unknown key \"colour\" ignored",
                            "t.scene.json: /objects/0/components/0: unknown key \"speeed\" ignored",
                        }));
   EXPECT_FLOAT_EQ(s.GetRootGameObjects()[0]->GetComponent<Mover>()->speed, 4) << "the template's own value";
