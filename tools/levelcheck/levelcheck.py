@@ -13,6 +13,7 @@ inside a fail volume or another collider; every hint sprite named exists. One li
 import argparse
 import copy
 import json
+import math
 import os
 import re
 import subprocess
@@ -31,6 +32,38 @@ WIN_LOCKS = {"TableLamp", "MailBox"}
 NOT_WIN_TRIGGERS = {"TriggerFail", "HumanFood"}
 # A head resting on the ground touches it: overlaps shallower than this are not "inside".
 TOUCH_SLACK = 0.05
+
+
+# Rotations as 3x3 row-major matrices. Euler angles turn like the engine's Quaternion.Euler: about
+# Z, then X, then Y (degrees); four numbers are a quaternion [x, y, z, w].
+IDENTITY = [[1, 0, 0], [0, 1, 0], [0, 0, 1]]
+
+
+def compose(a, b):
+    return [[sum(a[i][k] * b[k][j] for k in range(3)) for j in range(3)] for i in range(3)]
+
+
+def transpose(m):
+    return [[m[j][i] for j in range(3)] for i in range(3)]
+
+
+def apply(m, v):
+    return [sum(m[i][k] * v[k] for k in range(3)) for i in range(3)]
+
+
+def rotation_matrix(rotation):
+    if not rotation:
+        return IDENTITY
+    if len(rotation) == 4:
+        x, y, z, w = rotation
+        return [[1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w)],
+                [2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w)],
+                [2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y)]]
+    ax, ay, az = (math.radians(a) for a in rotation)
+    rx = [[1, 0, 0], [0, math.cos(ax), -math.sin(ax)], [0, math.sin(ax), math.cos(ax)]]
+    ry = [[math.cos(ay), 0, math.sin(ay)], [0, 1, 0], [-math.sin(ay), 0, math.cos(ay)]]
+    rz = [[math.cos(az), -math.sin(az), 0], [math.sin(az), math.cos(az), 0], [0, 0, 1]]
+    return compose(ry, compose(rx, rz))
 
 
 def camera_types(game):
@@ -127,29 +160,30 @@ class Checker:
         self.check_refs(entries, problems, "", "the scene")
         roots = [self.expand(e, problems, e.get("name", e.get("template", "?"))) for e in entries]
 
-        flat = []  # (path, object, world position, world scale)
+        flat = []  # (path, object, world position, world scale, world rotation)
 
-        def walk(o, path, pos, scale):
+        def walk(o, path, pos, scale, rot):
             t = o.get("transform", {})
             p = t.get("position", [0, 0, 0])
             s = t.get("scale", [1, 1, 1])
-            wpos = [pos[i] + p[i] * scale[i] for i in range(3)]
+            wpos = [pos[i] + v for i, v in enumerate(apply(rot, [p[i] * scale[i] for i in range(3)]))]
             wscale = [scale[i] * s[i] for i in range(3)]
+            wrot = compose(rot, rotation_matrix(t.get("rotation")))
             name = (path + "/" if path else "") + o.get("name", "?")
-            flat.append((name, o, wpos, wscale))
+            flat.append((name, o, wpos, wscale, wrot))
             for ch in o.get("children", []):
-                walk(ch, name, wpos, wscale)
+                walk(ch, name, wpos, wscale, wrot)
         for r in roots:
-            walk(r, "", [0, 0, 0], [1, 1, 1])
+            walk(r, "", [0, 0, 0], [1, 1, 1], IDENTITY)
 
         def with_comp(kind):
-            return [(n, o, p, s, c) for n, o, p, s in flat for c in o.get("components", []) if c.get("type") == kind]
+            return [(n, o, p, s, c) for n, o, p, s, _r in flat for c in o.get("components", []) if c.get("type") == kind]
 
         settings = with_comp("LevelSetting")
         if len(settings) != 1:
             problems.append(("(scene)", f"{len(settings)} LevelSetting components, expected one"))
         wins_needed = settings[0][4].get("WinConditionsNum", 0) if settings else 0
-        mains = [(n, o) for n, o, p, s in flat if o.get("tag") == "MainCamera"
+        mains = [(n, o) for n, o, p, s, _r in flat if o.get("tag") == "MainCamera"
                  and any(c.get("type") == "Camera" for c in o.get("components", []))]
         if len(mains) != 1:
             problems.append(("(scene)", f"{len(mains)} main cameras (tag MainCamera with a Camera), expected one"))
@@ -183,7 +217,7 @@ class Checker:
             problems.append(("(scene)", f"the systems template {SYSTEMS} is there {systems} times, expected once"))
 
         reporters = []
-        for n, o, p, s in flat:
+        for n, o, p, s, _r in flat:
             for c in o.get("components", []):
                 t = c.get("type")
                 if t in WIN_COMPONENTS or (t == "SimapleLock" and c.get("lockedType") in WIN_LOCKS) or \
@@ -197,7 +231,7 @@ class Checker:
         solver_path = solvers[0][0] if len(solvers) == 1 else None
         for head, hp, hr in heads:
             reach = max(hr - TOUCH_SLACK, 0)
-            for n, o, p, s in flat:
+            for n, o, p, s, rot in flat:
                 if solver_path and (n == solver_path or n.startswith(solver_path + "/")):
                     continue
                 fail = any(c.get("type") == "TriggerResoult" and c.get("triggerResult") == "TriggerFail"
@@ -205,11 +239,13 @@ class Checker:
                 for c in o.get("components", []):
                     inside = False
                     centre = c.get("center", [0, 0, 0])
-                    cp = [p[i] + centre[i] * s[i] for i in range(3)]
+                    cp = [p[i] + v for i, v in enumerate(apply(rot, [centre[i] * s[i] for i in range(3)]))]
                     if c.get("type") == "BoxCollider":
                         size = c.get("size", [1, 1, 1])
                         half = [abs(size[i] * s[i]) / 2 for i in range(3)]
-                        gap = [max(abs(hp[i] - cp[i]) - half[i], 0) for i in range(3)]
+                        # Measured in the box's own axes, so a turned box is tested where it stands.
+                        local = apply(transpose(rot), [hp[i] - cp[i] for i in range(3)])
+                        gap = [max(abs(local[i]) - half[i], 0) for i in range(3)]
                         inside = sum(g * g for g in gap) < reach * reach
                     elif c.get("type") == "SphereCollider":
                         r = c.get("radius", 0.5) * max(abs(x) for x in s)
@@ -219,7 +255,7 @@ class Checker:
                         problems.append((head, f"starts inside {what}: {n}"))
                         break
 
-        for n, o, p, s in flat:
+        for n, o, p, s, _r in flat:
             for c in o.get("components", []):
                 for k, v in c.items():
                     if k.lower().endswith("sprite") and isinstance(v, str) and v:

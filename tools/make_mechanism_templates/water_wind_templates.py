@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the water, wind, boat and rope templates under assets/Resources/Mechanisms/: the tap, the
 valve, the campfire, the plant, the pools and their plug, the blower, the wind tunnel and its fan,
-the boat and its lake, the plank, the zip line and the wheelbarrow with its scarecrows.
+the boat and its lake, the plank, the zip line and the wheelbarrow with its scarecrows (and its
+field look, whose scarecrows face the camera once set up).
 
 Primitives composed by hand are easier to keep in step here than in twelve JSON files.
 Run from anywhere: python3 tools/make_mechanism_templates/water_wind_templates.py
@@ -336,39 +337,69 @@ save("ZipLine", node("ZipLine", children=[
     ]))
 
 # --- Wheelbarrow: two handles (planks a pet bites) and scarecrows riding in the tray.
-def scarecrow(name, x):
-    return node(name, (x, 0.35, 0), children=[
+def scarecrow_parts(shirt="#e0463c"):
+    return [
         prim("Pole", "Cylinder", "#8b5a2f", (0, 0.45, 0), (0.06, 0.45, 0.06)),
         prim("Arms", "Cylinder", "#8b5a2f", (0, 0.7, 0), (0.05, 0.35, 0.05), rot=(0, 0, 90)),
-        prim("Shirt", "Cube", "#e0463c", (0, 0.62, 0), (0.32, 0.3, 0.16)),
+        prim("Shirt", "Cube", shirt, (0, 0.62, 0), (0.32, 0.3, 0.16)),
         prim("Patch", "Cube", "#ffd166", (0.06, 0.6, -0.085), (0.08, 0.08, 0.01)),
         prim("Head", "Sphere", "#f2d49b", (0, 0.95, 0), (0.24, 0.24, 0.24)),
         prim("EyeL", "Sphere", "#3d2b1f", (-0.05, 0.98, -0.11), (0.04, 0.04, 0.02)),
         prim("EyeR", "Sphere", "#3d2b1f", (0.05, 0.98, -0.11), (0.04, 0.04, 0.02)),
         prim("HatBrim", "Cylinder", "#c8945a", (0, 1.06, 0), (0.4, 0.015, 0.4)),
-        prim("HatTop", "Cylinder", "#c8945a", (0, 1.12, 0), (0.2, 0.07, 0.2))])
-def handle(name, id_, x):
+        prim("HatTop", "Cylinder", "#c8945a", (0, 1.12, 0), (0.2, 0.07, 0.2))]
+def scarecrow(name, x):
+    return node(name, (x, 0.35, 0), children=scarecrow_parts())
+def handle(name, id_, x, pet=None, token=None):
+    wood = {"type": "Wood"}
+    if pet: wood["suitHead"] = pet
+    kids = [prim("Bar", "Cylinder", "#c8945a", (0, 0, 0.35), (0.08, 0.45, 0.08), rot=(90, 0, 0)),
+            prim("Grip", "Capsule", "#e0463c", (0, 0, -0.15), (0.12, 0.15, 0.12), rot=(90, 0, 0))]
+    if token: kids.append(token)
     return node(name, (x, 0.45, -0.95), id=id_, tag="LockObject", comps=[
-        {"type": "Wood"},
+        wood,
         {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
         {"type": "HingeJoint", "axis": [0, 0, 0]},
         {"type": "BoxCollider", "isTrigger": True, "size": [0.35, 0.5, 0.5], "center": [0, 0, -0.2]}],
-        children=[prim("Bar", "Cylinder", "#c8945a", (0, 0, 0.35), (0.08, 0.45, 0.08), rot=(90, 0, 0)),
-                  prim("Grip", "Capsule", "#e0463c", (0, 0, -0.15), (0.12, 0.15, 0.12), rot=(90, 0, 0))])
-save("Barrow", node("Barrow", comps=[
-    {"type": "BarrowControl", "hands": [{"ref": 2, "component": "Wood"}, {"ref": 3, "component": "Wood"}],
-     "Scarecrows": {"ref": 4}},
-    {"type": "Rigidbody", "mass": 2, "drag": 2, "constraints": 84},
-    {"type": "BoxCollider", "size": [1.2, 0.4, 1.2], "center": [0, 0.5, 0]},
-    {"type": "SphereCollider", "radius": 0.28, "center": [0, 0.28, 0.75]}],
-    children=[
-    prim("Tray", "Cube", "#4caf50", (0, 0.5, 0), (1.2, 0.4, 1.2)),
-    prim("TrayInside", "Cube", "#3a8a3d", (0, 0.62, 0), (1.05, 0.2, 1.05)),
-    prim("Lip", "Cube", "#2f6f32", (0, 0.71, 0), (1.25, 0.04, 1.25)),
-    prim("Wheel", "Cylinder", "#3d4650", (0, 0.28, 0.75), (0.56, 0.06, 0.56), rot=(0, 0, 90)),
-    prim("Hubcap", "Cylinder", "#ffc83d", (0, 0.28, 0.75), (0.2, 0.08, 0.2), rot=(0, 0, 90)),
-    prim("LegL", "Cylinder", "#8a8f98", (-0.4, 0.15, -0.45), (0.06, 0.15, 0.06)),
-    prim("LegR", "Cylinder", "#8a8f98", (0.4, 0.15, -0.45), (0.06, 0.15, 0.06)),
-    handle("HandleL", 2, -0.45), handle("HandleR", 3, 0.45),
-    node("Scarecrows", (0, 0, 0), id=4, children=[scarecrow("ScarecrowA", -0.25), scarecrow("ScarecrowB", 0.25)]),
-    ]))
+        children=kids)
+def barrow(name, scarecrows, handles=None):
+    return node(name, comps=[
+        {"type": "BarrowControl", "hands": [{"ref": 2, "component": "Wood"}, {"ref": 3, "component": "Wood"}],
+         "Scarecrows": {"ref": 4}},
+        {"type": "Rigidbody", "mass": 2, "drag": 2, "constraints": 84},
+        {"type": "BoxCollider", "size": [1.2, 0.4, 1.2], "center": [0, 0.5, 0]},
+        {"type": "SphereCollider", "radius": 0.28, "center": [0, 0.28, 0.75]}],
+        children=[
+        prim("Tray", "Cube", "#4caf50", (0, 0.5, 0), (1.2, 0.4, 1.2)),
+        prim("TrayInside", "Cube", "#3a8a3d", (0, 0.62, 0), (1.05, 0.2, 1.05)),
+        prim("Lip", "Cube", "#2f6f32", (0, 0.71, 0), (1.25, 0.04, 1.25)),
+        prim("Wheel", "Cylinder", "#3d4650", (0, 0.28, 0.75), (0.56, 0.06, 0.56), rot=(0, 0, 90)),
+        prim("Hubcap", "Cylinder", "#ffc83d", (0, 0.28, 0.75), (0.2, 0.08, 0.2), rot=(0, 0, 90)),
+        prim("LegL", "Cylinder", "#8a8f98", (-0.4, 0.15, -0.45), (0.06, 0.15, 0.06)),
+        prim("LegR", "Cylinder", "#8a8f98", (0.4, 0.15, -0.45), (0.06, 0.15, 0.06)),
+        *(handles or [handle("HandleL", 2, -0.45), handle("HandleR", 3, 0.45)]),
+        node("Scarecrows", (0, 0, 0), id=4, children=scarecrows),
+        ])
+save("Barrow", barrow("Barrow", [scarecrow("ScarecrowA", -0.25), scarecrow("ScarecrowB", 0.25)]))
+
+# The field look: a scarecrow set up on its spot is turned to look along world -X, so these are built
+# a quarter turn round inside that turn, and show a level camera their face and both arms.
+def field_scarecrow(name, x, shirt):
+    return node(name, (x, 0.35, 0), children=[node("Body", rot=(0, 90, 0), scale=(1.3, 1.3, 1.3),
+                                                   children=scarecrow_parts(shirt))])
+# Each handle is one pet's, marked by a flat token over its grip (readable from above whichever way
+# the barrow faces): the dog's bowl red with a bone, the cat's cushion purple with a fish.
+def token(color, figure):
+    return node("Token", (0, 0.85, -0.15), scale=(1.4, 1.4, 1.4), children=[
+        prim("Stick", "Cylinder", "#fdf6e3", (0, -0.3, 0), (0.03, 0.3, 0.03)),
+        prim("Disc", "Cylinder", "#ffffff", (0, 0, 0), (0.5, 0.03, 0.5)),
+        prim("Face", "Cylinder", color, (0, 0.02, 0), (0.42, 0.03, 0.42)), *figure])
+bone = [prim("BoneShaft", "Cylinder", "#fbfbf6", (0, 0.08, 0), (0.06, 0.12, 0.06), rot=(0, 0, 90)),
+        *[prim("BoneKnob%d" % i, "Sphere", "#fbfbf6", (sx * 0.13, 0.08, sz * 0.03), (0.08, 0.08, 0.08))
+          for i, (sx, sz) in enumerate([(-1, -1), (-1, 1), (1, -1), (1, 1)])]]
+fish = [prim("FishBody", "Sphere", "#5fa8e0", (-0.02, 0.08, 0), (0.24, 0.08, 0.12)),
+        prim("FishTail", "Cube", "#5fa8e0", (0.13, 0.08, 0), (0.08, 0.03, 0.1), rot=(0, 45, 0))]
+save("FieldBarrow", barrow("FieldBarrow", [field_scarecrow("ScarecrowA", -0.25, "#e0463c"),
+                                           field_scarecrow("ScarecrowB", 0.25, "#3f8fe0")],
+                           [handle("HandleL", 2, -0.45, "Dog", token("#d8453a", bone)),
+                            handle("HandleR", 3, 0.45, "Cat", token("#8e5bd1", fish))]))

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The checker on a level broken in every way it knows ("Lv 1"), one that only warns while loading
-# (an unknown field, "Lv 3") and a sound one ("Lv 2", won at its fish, its backpack and its nest):
-# each fault is reported with its scene and object path, the sound level not at all, and the exit is 1.
+# (an unknown field, "Lv 3") and a sound one ("Lv 2", won at its fish, its backpack and its nest,
+# with a turned cart whose shaft would be on the cat if the turn were ignored): each fault is
+# reported with its scene and object path, the sound level not at all, and the exit is 1.
 set -euo pipefail
 checker=$1 sim=$2 fixture=$3 assets=$4 game=$5 out=$6
 rm -rf "$out"
@@ -27,6 +28,8 @@ want = [
     "Lv 1: LevelSetting: WinConditionsNum is 3 but only 2 objects can report a win condition (CatGoal, DogGoal)",
     "Lv 1: catNdog/Dog: starts inside a fail volume: Hole",
     "Lv 1: catNdog/Cat: starts inside a collider: Crate",
+    # Turned round, the gate's bar stands on the dog (and the sound level's cart shaft clear of the cat).
+    "Lv 1: catNdog/Dog: starts inside a collider: Gate/Bar",
     "Lv 1: DogGoal: WinCondition.hintSprite: sprite 'UI/Sprites/NoSuchHint' does not exist",
 ]
 missing = [w for w in want if w not in report]
