@@ -262,7 +262,8 @@ class TreeReader {
                        "an override with the \"path\" of an object inside the template", ctx_);
         WarnUnknownKeys(d, {"path", "id", "name", "active", "layer", "tag", "transform", "components"});
         const std::string inside = d["path"].get<std::string>();
-        GameObject* target = Descendant(go, inside);
+        Transform* found = inside.empty() ? nullptr : go->transform()->Find(inside);
+        GameObject* target = found ? found->gameObject() : nullptr;
         if (!target) {
           auto ps = ctx_.Enter("path");
           ctx_.Fail("no object '" + inside + "' inside template '" + path + "'");
@@ -272,25 +273,6 @@ class TreeReader {
       }
     }
     return go;
-  }
-
-  // The object at `path` (names joined by "/", the first child of each name) under `root`.
-  static GameObject* Descendant(GameObject* root, const std::string& path) {
-    GameObject* at = root;
-    std::size_t from = 0;
-    while (at && from <= path.size()) {
-      const std::size_t slash = std::min(path.find('/', from), path.size());
-      const std::string name = path.substr(from, slash - from);
-      GameObject* next = nullptr;
-      for (auto& child : at->children())
-        if (child->name() == name) {
-          next = child.get();
-          break;
-        }
-      at = next;
-      from = slash + 1;
-    }
-    return at == root ? nullptr : at;
   }
 
   // A template entry's (or one of its descendants') header and component overrides.
