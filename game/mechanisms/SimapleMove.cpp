@@ -51,7 +51,12 @@ Vector3 SimapleMove::DirectionFor(SimapleMoveType way, Vector3 screenDir) {
 
 void SimapleMove::Update() {
   const GameControl* control = GameControl::Instance();
-  if (!control || control->gameProcess != GameProcess::InGame) return;
+  if (!control || control->gameProcess != GameProcess::InGame) {
+    // Nothing is pushed out of play, but a finger lifted over the end panels still lets go, or a
+    // held object would roll on behind them unbraked.
+    if (isHold && !engine::Input::GetPrimaryPointer()) LetGo();
+    return;
+  }
   const Vector3 pointer(engine::Input::primaryPointerPosition());
 
   if (engine::Input::GetPrimaryPointerDown()) {
@@ -76,10 +81,12 @@ void SimapleMove::Update() {
     }
     if (playPanel) playPanel->OnMouseHold(controlType);
   }
-  if (engine::Input::GetPrimaryPointerUp()) {
-    isHold = false;
-    if (playPanel) playPanel->OnMouseClickUp(controlType);
-  }
+  if (engine::Input::GetPrimaryPointerUp()) LetGo();
+}
+
+void SimapleMove::LetGo() {
+  isHold = false;
+  if (playPanel) playPanel->OnMouseClickUp(controlType);
 }
 
 void SimapleMove::LateUpdate() {

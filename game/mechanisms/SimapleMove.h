@@ -57,4 +57,8 @@ class SimapleMove : public engine::MonoBehaviour {
   // The world direction of a screen drag for `way`, on the ground plane of the main camera, not
   // normalised.
   static engine::Vector3 DirectionFor(SimapleMoveType way, engine::Vector3 screenDir);
+
+ private:
+  // The pointer went up: the object brakes and the panel's knob goes.
+  void LetGo();
 };

@@ -133,6 +133,22 @@ TEST_F(SimapleMoveTest, LettingGoBrakesWithinFramesInAndOutOfPlay) {
   }
 }
 
+// The level ends (the lose panel, say) while the finger is still down: lifting it over the panel
+// lets go, so the object brakes instead of rolling on behind the panel.
+TEST_F(SimapleMoveTest, AFingerLiftedAfterPlayEndedStillLetsGo) {
+  Drag({200, 0}, 20);
+  ASSERT_TRUE(move_->isHold);
+  GameControl::Instance()->gameProcess = GameProcess::OutGame;
+  RunFrames(3);
+  EXPECT_TRUE(move_->isHold) << "still held while the finger is down";
+  Release();
+  move_->rigi->SetVelocity({5, 0, 0});
+  RunFrames(10);
+  EXPECT_FALSE(move_->isHold);
+  EXPECT_LT(move_->rigi->velocity().magnitude(), 0.05f);
+  GameControl::Instance()->gameProcess = GameProcess::InGame;
+}
+
 TEST_F(SimapleMoveTest, APointerAlreadyDownWhenSteeringBeginsPushesNothing) {
   move_->SetEnabled(false);
   Press(kCentre);
