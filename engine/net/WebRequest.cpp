@@ -92,36 +92,13 @@ std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url) {
   return r;
 }
 
-Task<std::shared_ptr<WebRequest>> WebRequest::SendWebRequest() {
-  if (isDone()) return Task<std::shared_ptr<WebRequest>>::FromResult(shared_from_this());
-  waiting_.emplace_back();
-  return waiting_.back().task();
-}
-
-void WebRequest::Finish(Result result, std::string error) {
-  if (isDone()) return;
-  result_ = result;
-  error_ = std::move(error);
-  if (impl_->easy) {
-    NetState& s = N();
-    if (s.multi) curl_multi_remove_handle(s.multi, impl_->easy);
-    curl_easy_cleanup(impl_->easy);
-    impl_->easy = nullptr;
-  }
-  // The task's callbacks may drop the last holder; this stays alive until they returned.
-  std::shared_ptr<WebRequest> self = weak_from_this().lock();
-  for (auto it = RunningWebRequests().begin(); it != RunningWebRequests().end(); ++it)
-    if (it->second.get() == this) {
-      RunningWebRequests().erase(it);
-      break;
-    }
-  auto waiting = std::move(waiting_);
-  waiting_.clear();
-  for (auto& w : waiting) w.SetResult(self);
-}
-
-void WebRequest::Abort() {
-  if (!isDone()) Finish(Result::ConnectionError, url_ + ": aborted");
+void WebRequest::ReleaseTransport() {
+  if (!impl_->easy) return;
+  RunningWebRequests().erase(impl_->easy);
+  NetState& s = N();
+  if (s.multi) curl_multi_remove_handle(s.multi, impl_->easy);
+  curl_easy_cleanup(impl_->easy);
+  impl_->easy = nullptr;
 }
 
 void WebRequest::PollAll(int waitMs) {

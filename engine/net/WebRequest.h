@@ -59,6 +59,8 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
  private:
   explicit WebRequest(std::string url);
   void Finish(Result result, std::string error);
+  // The transport's part of finishing: closes its handle and drops the request from the running list.
+  void ReleaseTransport();
 
   std::string url_;
   std::string data_;

@@ -81,31 +81,12 @@ std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url) {
   return r;
 }
 
-Task<std::shared_ptr<WebRequest>> WebRequest::SendWebRequest() {
-  if (isDone()) return Task<std::shared_ptr<WebRequest>>::FromResult(shared_from_this());
-  waiting_.emplace_back();
-  return waiting_.back().task();
-}
-
-void WebRequest::Finish(Result result, std::string error) {
-  if (isDone()) return;
-  result_ = result;
-  error_ = std::move(error);
-  NetState& s = N();
-  if (impl_->fetch) {
-    s.ended.erase(impl_->fetch);
-    RunningWebRequests().erase(impl_->fetch);
-    emscripten_fetch_close(impl_->fetch);  // also cancels one still going
-    impl_->fetch = nullptr;
-  }
-  std::shared_ptr<WebRequest> self = weak_from_this().lock();
-  auto waiting = std::move(waiting_);
-  waiting_.clear();
-  for (auto& w : waiting) w.SetResult(self);
-}
-
-void WebRequest::Abort() {
-  if (!isDone()) Finish(Result::ConnectionError, url_ + ": aborted");
+void WebRequest::ReleaseTransport() {
+  if (!impl_->fetch) return;
+  N().ended.erase(impl_->fetch);
+  RunningWebRequests().erase(impl_->fetch);
+  emscripten_fetch_close(impl_->fetch);  // also cancels one still going
+  impl_->fetch = nullptr;
 }
 
 void WebRequest::PollAll(int /*waitMs: the browser cannot wait inside a frame*/) {

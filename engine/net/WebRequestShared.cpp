@@ -38,6 +38,28 @@ bool HasUrlScheme(const std::string& url, const char* scheme) {
   return true;
 }
 
+Task<std::shared_ptr<WebRequest>> WebRequest::SendWebRequest() {
+  if (isDone()) return Task<std::shared_ptr<WebRequest>>::FromResult(shared_from_this());
+  waiting_.emplace_back();
+  return waiting_.back().task();
+}
+
+void WebRequest::Finish(Result result, std::string error) {
+  if (isDone()) return;
+  result_ = result;
+  error_ = std::move(error);
+  // The task's callbacks may drop the last holder; this stays alive until they returned.
+  std::shared_ptr<WebRequest> self = weak_from_this().lock();
+  ReleaseTransport();
+  auto waiting = std::move(waiting_);
+  waiting_.clear();
+  for (auto& w : waiting) w.SetResult(self);
+}
+
+void WebRequest::Abort() {
+  if (!isDone()) Finish(Result::ConnectionError, url_ + ": aborted");
+}
+
 std::size_t WebRequest::runningCount() { return RunningWebRequests().size(); }
 
 void WebRequest::AbortAll() {
