@@ -20,8 +20,6 @@ std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user)
   return size * count;
 }
 
-bool IsHttp(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
-
 }  // namespace
 
 struct HttpClient::Transfer {
@@ -46,13 +44,6 @@ HttpClient::~HttpClient() {
   for (auto& [easy, t] : transfers_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
   transfers_.clear();
   curl_multi_cleanup(static_cast<CURLM*>(multi_));
-}
-
-bool HttpClient::Refused(const std::string& url, Callback& done) {
-  if (IsHttp(url)) return false;
-  refused_[nextRefusal_] = Response{0, "", "not an http:// or https:// address: " + url};
-  refusedCallbacks_[nextRefusal_++] = std::move(done);
-  return true;
 }
 
 void HttpClient::Get(const std::string& url, float timeoutSeconds, Callback done) {

@@ -25,6 +25,7 @@ class HttpClient {
   HttpClient& operator=(const HttpClient&) = delete;
 
   // Only http:// and https:// addresses are fetched; others fail at the next Poll.
+  static bool IsHttp(const std::string& url);
   void Get(const std::string& url, float timeoutSeconds, Callback done);
   void Post(const std::string& url, std::string body, const std::string& contentType, float timeoutSeconds,
             Callback done);

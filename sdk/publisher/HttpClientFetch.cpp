@@ -9,11 +9,6 @@
 #include "sdk/publisher/HttpClient.h"
 
 namespace sdk {
-namespace {
-
-bool IsHttp(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
-
-}  // namespace
 
 struct HttpClient::Transfer {
   emscripten_fetch_t* fetch = nullptr;
@@ -32,13 +27,6 @@ struct HttpClient::Transfer {
 HttpClient::HttpClient() { multi_ = nullptr; }  // the browser keeps the transfers, not a curl handle
 
 HttpClient::~HttpClient() { transfers_.clear(); }
-
-bool HttpClient::Refused(const std::string& url, Callback& done) {
-  if (IsHttp(url)) return false;
-  refused_[nextRefusal_] = Response{0, "", "not an http:// or https:// address: " + url};
-  refusedCallbacks_[nextRefusal_++] = std::move(done);
-  return true;
-}
 
 void HttpClient::Get(const std::string& url, float timeoutSeconds, Callback done) {
   if (Refused(url, done)) return;

@@ -28,8 +28,6 @@ std::unique_ptr<PublisherServices>& TheInstance() {
   return *p;
 }
 
-bool IsHttp(const std::string& s) { return s.rfind("http://", 0) == 0 || s.rfind("https://", 0) == 0; }
-
 bool Persistent(const std::string& folder) { return !folder.empty() && folder != ":memory:"; }
 
 }  // namespace
@@ -96,7 +94,7 @@ void PublisherServices::StartRemoteConfig() {
     remoteSettled_ = true;
     return;
   }
-  if (IsHttp(where)) {
+  if (HttpClient::IsHttp(where)) {
     http_->Get(where, settings_.remoteConfigTimeout, [this, where](const HttpClient::Response& r) {
       if (r.ok())
         remote_.Parse(r.body, where);
