@@ -6,15 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/fx/MeshRenderer.h"
 #include "engine/fx/particles/ParticleSystem.h"
-#include "engine/input/Input.h"
-#include "engine/io/EventLog.h"
 #include "engine/io/SceneFile.h"
 #include "engine/jobs/Tween.h"
 #include "engine/physics/Collider.h"
@@ -33,9 +27,7 @@
 #include "game/mechanisms/TriggerDisable.h"
 #include "game/pets/LockObjectBase.h"
 #include "game/pets/TouchMove.h"
-#include "sdk/mediation/Mediation.h"
-#include "sdk/publisher/PublisherServices.h"
-#include "tests/game/support/GameLevelTest.h"
+#include "tests/game/support/PlayedLevelTest.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -43,54 +35,20 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-int Count(const Strings& lines, const std::string& what) {
-  return static_cast<int>(std::count(lines.begin(), lines.end(), what));
-}
+using testing_support::Count;
 
-class PropsTest : public testing_support::GameLevelTest {
+class PropsTest : public testing_support::PlayedLevelTest {
  protected:
   void SetUp() override {
-    GameLevelTest::SetUp();
-    Messenger::ClearAllDelegate();
-    engine::Tween::KillAll();
-    StartGameLevel(TETHERED_TEST_DATA_DIR "/data/props",
-                   {"Systems", "Pets", "Locks", "Props", "Characters", "Mechanisms", "UI", "Skins", "TempMat",
-                    "UIPanelTypeJson.json"},
-                   "props");
-    GameControl::keyboardShortcuts = false;
-    engine::Screen::width = 1080;
-    engine::Screen::height = 1920;
-    sink_ = engine::Debug::AddSink([this](engine::LogLevel level, std::string_view text) {
-      if (level != engine::LogLevel::Info && !text.starts_with("Mediation")) problems_.emplace_back(text);
-    });
-    engine::SceneManager::LoadScene("Props");
-    RunFrames(2);
-    ASSERT_NE(GameControl::Instance(), nullptr);
-    engine::Input::QueueTouch(0, engine::TouchPhase::Began, {540, 1400});
-    RunFrames(1);
-    engine::Input::QueueTouch(0, engine::TouchPhase::Ended, {540, 1400});
-    RunFrames(2);
-    ASSERT_EQ(GameControl::Instance()->gameProcess, GameProcess::InGame);
+    PlayedLevelTest::SetUp();
+    StartPlayedLevels(TETHERED_TEST_DATA_DIR "/data/props",
+                      {"Systems", "Pets", "Locks", "Props", "Characters", "Mechanisms", "UI", "Skins", "TempMat",
+                       "UIPanelTypeJson.json"},
+                      "props");
+    Play("Props");
     Take();
   }
-  void TearDown() override {
-    engine::Debug::RemoveSink(sink_);
-    engine::SceneManager::Shutdown();
-    sdk::PublisherServices::DestroyInstance();
-    sdk::Mediation::DestroyInstance();
-    Messenger::ClearAllDelegate();
-    engine::Tween::KillAll();
-    GameLevelTest::TearDown();
-    GameControl::keyboardShortcuts = true;
-  }
 
-  static GameObject* Obj(const std::string& path) {
-    GameObject* go = GameObject::Find(path);
-    EXPECT_NE(go, nullptr) << path;
-    return go;
-  }
-  static TouchMove* Cat() { return Obj("catNdog/Cat")->GetComponent<TouchMove>(); }
-  static TouchMove* Dog() { return Obj("catNdog/Dog")->GetComponent<TouchMove>(); }
   // Puts `go` at `at` (the other head of the pair beside a moved head, so the rope stays slack)
   // and lets the physics steps report what it touches there.
   static void Put(GameObject* go, Vector3 at, int frames = 3) {
@@ -100,23 +58,7 @@ class PropsTest : public testing_support::GameLevelTest {
           at + Vector3{head->selfType == CatOrDog::Cat ? -1.5f : 1.5f, 0, 0});
     RunFrames(frames);
   }
-  // Bus lines as "Name[args]", audio as "audio: clip".
-  static Strings Take() {
-    Strings out;
-    for (auto& text : engine::EventLog::TakeLines()) {
-      nlohmann::json j = nlohmann::json::parse(text);
-      if (j["kind"] == "bus") out.push_back(j["name"].get<std::string>() + j["args"].dump());
-      if (j["kind"] == "audio") out.push_back("audio: " + j["clip"].get<std::string>());
-    }
-    return out;
-  }
-  bool Failed() const {
-    return std::find(problems_.begin(), problems_.end(), "Game Lose !") != problems_.end();
-  }
   int Coins() const { return GameControl::Instance()->GotCoinCount; }
-
-  Strings problems_;
-  std::uint64_t sink_ = 0;
 };
 
 // ---- coins
