@@ -28,6 +28,26 @@ ResourceState& R() {
   return *s;
 }
 
+// Runs a loader on `file`: what it throws becomes `error`, naming the file; a null asset (nothing
+// loadable there) comes back as it is.
+std::shared_ptr<Asset> RunLoader(const LoaderEntry& entry, const std::string& path, const std::string& file,
+                                 std::string& error) {
+  try {
+    std::shared_ptr<Asset> asset = entry.loader(path, file);
+    if (!asset) return nullptr;
+    asset->SetResourcePath(path);
+    if (asset->name().empty()) asset->SetName(std::filesystem::path(path).filename().string());
+    return asset;
+  } catch (const LoadError& e) {
+    error = e.what();
+  } catch (const Json::exception& e) {
+    error = LoadError(file, "", JsonErrorReason(e)).what();
+  } catch (const std::exception& e) {
+    error = file + ": " + e.what();
+  }
+  return nullptr;
+}
+
 void RegisterBuiltins() {
   ResourceState& s = R();
   if (s.builtinsRegistered) return;
@@ -90,21 +110,9 @@ std::shared_ptr<Asset> Resources::Load(const std::string& path, std::type_index 
   }
   std::string file = Locate(path, loader->second.extensions);
   if (file.empty()) return nullptr;
-  try {
-    std::shared_ptr<Asset> asset = loader->second.loader(path, file);
-    if (!asset) return nullptr;
-    asset->SetResourcePath(path);
-    if (asset->name().empty()) asset->SetName(std::filesystem::path(path).filename().string());
-    s.cache[key] = asset;
-    return asset;
-  } catch (const LoadError& e) {
-    error = e.what();
-  } catch (const Json::exception& e) {
-    error = LoadError(file, "", JsonErrorReason(e)).what();
-  } catch (const std::exception& e) {
-    error = file + ": " + e.what();
-  }
-  return nullptr;
+  std::shared_ptr<Asset> asset = RunLoader(loader->second, path, file, error);
+  if (asset) s.cache[key] = asset;
+  return asset;
 }
 
 std::shared_ptr<Asset> Resources::LoadFile(const std::string& path, const std::string& file,
@@ -116,23 +124,9 @@ std::shared_ptr<Asset> Resources::LoadFile(const std::string& path, const std::s
     error = "Resources: no loader for the type asked for '" + path + "'";
     return nullptr;
   }
-  try {
-    std::shared_ptr<Asset> asset = loader->second.loader(path, file);
-    if (!asset) {
-      error = file + ": not readable as the type asked for";
-      return nullptr;
-    }
-    asset->SetResourcePath(path);
-    if (asset->name().empty()) asset->SetName(std::filesystem::path(path).filename().string());
-    return asset;
-  } catch (const LoadError& e) {
-    error = e.what();
-  } catch (const Json::exception& e) {
-    error = LoadError(file, "", JsonErrorReason(e)).what();
-  } catch (const std::exception& e) {
-    error = file + ": " + e.what();
-  }
-  return nullptr;
+  std::shared_ptr<Asset> asset = RunLoader(loader->second, path, file, error);
+  if (!asset && error.empty()) error = file + ": not readable as the type asked for";
+  return asset;
 }
 
 std::vector<std::string> Resources::ExtensionsOf(std::type_index type) {
